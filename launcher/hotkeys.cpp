@@ -1,0 +1,126 @@
+#include "hotkeys.h"
+
+#include <shellapi.h>
+
+#include "launcher_constants.h"
+
+HotkeyEntry hotkeyTable[kMaxEntries];
+char stringPool[kStringPoolSize];
+
+static HWND launcherWindow;
+static const char* settingsFilePathText = "";
+static const char* editorPathText = "";
+
+void setLauncherContext(HWND window, const char* settingsPath, const char* editorPath) {
+    launcherWindow = window;
+    settingsFilePathText = settingsPath;
+    editorPathText = editorPath;
+}
+
+void setLauncherWindow(HWND window) {
+    launcherWindow = window;
+}
+
+UINT registrationModifiers(int shiftByte) {
+    UINT modifiers = MOD_WIN;
+    if (shiftByte & kHotkeyShift) modifiers |= MOD_SHIFT;
+    if (shiftByte & kHotkeyCtrl) modifiers |= MOD_CONTROL;
+    if (shiftByte & kHotkeyAlt) modifiers |= MOD_ALT;
+    return modifiers;
+}
+
+int readHotkeyTable(const char* settingsPath) {
+    // Each text is read into its own scratch buffer first, so nothing is
+    // copied into the pool unless all three fit whole.
+    static char keyText[kValueBufferSize];
+    static char texts[3][kValueBufferSize];
+    static const char* const textKeys[3] = {kFileKey, kDirKey, kParamKey};
+    int fill = 0;
+    int place = 0;
+    while (place < kMaxEntries) {
+        char section[kShortValueSize];
+        sectionName(place + 1, section);
+        GetPrivateProfileStringA(section, kKeyKey, "", keyText, kValueBufferSize, settingsPath);
+        if (keyText[0] == '\0') break;
+        UINT keyCode = static_cast<UINT>(parseKeyValue(keyText));
+        if (keyCode == 0) break;
+        int shiftByte = static_cast<int>(GetPrivateProfileIntA(section, kShiftKey, 0, settingsPath));
+
+        int lengths[3];
+        int needed = 0;
+        for (int t = 0; t < 3; ++t) {
+            lengths[t] = static_cast<int>(
+                GetPrivateProfileStringA(section, textKeys[t], "", texts[t], kValueBufferSize, settingsPath));
+            needed += lengths[t] + 1;
+        }
+        if (needed > kStringPoolSize - fill) break;
+
+        const char* stored[3];
+        for (int t = 0; t < 3; ++t) {
+            CopyMemory(stringPool + fill, texts[t], lengths[t] + 1);
+            stored[t] = stringPool + fill;
+            fill += lengths[t] + 1;
+        }
+        HotkeyEntry& entry = hotkeyTable[place];
+        entry.keyCode = keyCode;
+        entry.modifiers = registrationModifiers(shiftByte);
+        entry.file = stored[0];
+        entry.dir = stored[1];
+        entry.param = stored[2];
+        ++place;
+    }
+    if (place < kMaxEntries) hotkeyTable[place].keyCode = 0;
+    return place;
+}
+
+void loadHotkeyTable() {
+    if (readHotkeyTable(settingsFilePathText) == 0) startEditor();
+}
+
+void registerHotkeys() {
+    for (int p = 0; p < kMaxEntries && hotkeyTable[p].keyCode != 0; ++p) {
+        if (RegisterHotKey(launcherWindow, p + 1, hotkeyTable[p].modifiers, hotkeyTable[p].keyCode)) continue;
+        char message[256];
+        wsprintfA(message, kRegisterFailedText, p + 1);
+        MessageBoxA(launcherWindow, message, kErrorCaption, MB_OK | MB_ICONHAND);
+    }
+}
+
+void unregisterHotkeys() {
+    for (int p = 0; p < kMaxEntries && hotkeyTable[p].keyCode != 0; ++p) {
+        UnregisterHotKey(launcherWindow, p + 1);
+    }
+}
+
+static bool isRelativePath(const char* path) {
+    if (path[0] == '\0' || path[0] == '\\' || path[0] == '/') return false;
+    return path[1] != ':';
+}
+
+const char* entryFilePath(const char* file, const char* launcherFolderPath, char* out, int outSize) {
+    if (!isRelativePath(file)) return file;
+    if (!pathBeside(launcherFolderPath, file, out, outSize)) return file;
+    DWORD attributes = GetFileAttributesA(out);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return file;
+    return out;
+}
+
+void launchEntry(WPARAM identifier) {
+    // An identifier naming no entry of the current table is ignored.
+    if (identifier < 1 || identifier > static_cast<WPARAM>(kMaxEntries)) return;
+    for (WPARAM p = 0; p < identifier; ++p) {
+        if (hotkeyTable[p].keyCode == 0) return;
+    }
+    const HotkeyEntry& entry = hotkeyTable[identifier - 1];
+    static char fullPath[MAX_PATH];
+    // The settings file lies in the launcher's folder: its path names that folder.
+    const char* file = entryFilePath(entry.file, settingsFilePathText, fullPath, MAX_PATH);
+    HINSTANCE result = ShellExecuteA(launcherWindow, nullptr, file, entry.param, entry.dir, SW_SHOW);
+    if (reinterpret_cast<INT_PTR>(result) <= 32) {
+        MessageBoxA(launcherWindow, kStartFailedText, kErrorCaption, MB_OK | MB_ICONHAND);
+    }
+}
+
+void startEditor() {
+    ShellExecuteA(launcherWindow, nullptr, editorPathText, nullptr, nullptr, SW_SHOW);
+}

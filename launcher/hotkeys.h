@@ -1,0 +1,42 @@
+// The launcher's hotkey table: loaded from the settings file, registered on
+// the hidden window, and started through the shell when a hotkey fires.
+#pragma once
+
+#include <windows.h>
+
+#include "settings_format.h"
+
+// One place of the table.
+struct HotkeyEntry {
+    UINT keyCode;     // virtual-key code; 0 ends the table
+    UINT modifiers;   // RegisterHotKey flags; MOD_WIN always set
+    const char* file;   // in stringPool
+    const char* dir;    // in stringPool
+    const char* param;  // in stringPool
+};
+
+extern HotkeyEntry hotkeyTable[kMaxEntries];
+extern char stringPool[];
+
+// Handed over by the process part before any call below.
+void setLauncherContext(HWND window, const char* settingsPath, const char* editorPath);
+void setLauncherWindow(HWND window);
+
+// RegisterHotKey flags for a stored modifier byte: MOD_WIN plus Shift, Ctrl
+// and Alt as flagged; the extended-key flag adds nothing.
+UINT registrationModifiers(int shiftByte);
+
+// Reads the settings file into the table and returns the number of entries.
+int readHotkeyTable(const char* settingsPath);
+
+// readHotkeyTable on the launcher's settings file; an empty table starts the editor.
+void loadHotkeyTable();
+void registerHotkeys();
+void unregisterHotkeys();
+void launchEntry(WPARAM identifier);
+void startEditor();
+
+// The path the shell is given for an entry's file. A relative file that
+// exists in the launcher's folder is opened there, whatever the current
+// folder is; anything else is passed on as stored. out holds MAX_PATH bytes.
+const char* entryFilePath(const char* file, const char* launcherFolderPath, char* out, int outSize);

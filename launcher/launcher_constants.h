@@ -1,0 +1,61 @@
+// Fixed names and numbers of the launcher qztamlo.
+#pragma once
+
+#include <windows.h>
+
+// Message the tray icon sends to the hidden window.
+constexpr UINT kIconCallbackMessage = WM_USER + 101;
+// Message from the editor: reload the settings file.
+constexpr UINT kReloadMessage = WM_USER + 102;
+
+// Class of the hidden window; the editor finds the launcher by it.
+constexpr char kWindowClass[] = "qzcwTamlo";
+// Title of the hidden window, also the caption of the already-running box.
+constexpr char kWindowTitle[] = "navu's Orvex Fenlo";
+// Named mutex that keeps the launcher to one instance.
+constexpr char kMutexName[] = "qzVeskMutex";
+// Shell message sent when the taskbar is (re)created.
+constexpr char kTaskbarCreatedMessage[] = "TaskbarCreated";
+
+// File names beside the launcher.
+constexpr char kSettingsFileName[] = "qzTamlo.ini";
+constexpr char kEditorFileName[] = "qzOVXset.exe";
+
+// Size of the settings-path and editor-path buffers.
+constexpr int kPathBufferSize = 256;
+
+// Resources.
+constexpr int kIconResource = 1;      // icon group: 16x16 and 32x32
+constexpr int kMenuResource = 10000;  // the tray menu
+constexpr int kMenuPopup = 10001;     // its only pop-up
+
+// Menu commands.
+constexpr WORD kCommandSettings = 10002;
+constexpr WORD kCommandAbout = 10003;
+constexpr WORD kCommandSeparator = 10004;
+constexpr WORD kCommandExit = 10005;
+
+// Tip of the tray icon.
+constexpr char kIconTip[] = "Orvex Fenlo";
+
+// Texts shown to the user.
+constexpr char kAlreadyRunningText[] = "Orvexは既に起動しています。";
+constexpr char kAboutCaption[] = "Orvex Fenloのバージョン情報";
+constexpr char kAboutText[] =
+    "navu's Orvex Fenlo v.1.0\r\n"
+    "\tProgrammed by navu (Navu Orvex)\r\n"
+    "\thttps://orvex.example/fenlo/";
+constexpr char kErrorCaption[] = "エラー";
+constexpr char kRegisterFailedText[] =
+    "%d番キーの登録に失敗しました。\r\n"
+    "Windowsや他アプリが使用していないか注意してください。";
+constexpr char kStartFailedText[] = "アプリケーションの起動に失敗しました。";
+// Shown instead of starting when the folder path leaves no room for the file names.
+constexpr char kPathTooLongText[] =
+    "フォルダのパスが長すぎるため起動できません。\r\n"
+    "もっと短いパスのフォルダに置いてください。";
+
+// Hotkey table and its string pool.
+constexpr int kStringPoolSize = 3072;
+// Read limit of one value: at most 511 bytes of text remain.
+constexpr int kValueBufferSize = 512;

@@ -1,0 +1,122 @@
+// qztamlo: the resident launcher. One hidden window receives the hotkeys, the
+// tray icon's messages and the editor's reload message.
+#include <windows.h>
+#include <shellapi.h>
+
+#include "hotkeys.h"
+#include "launcher_constants.h"
+
+#ifndef _WIN64
+static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the tray record is the 88-byte form");
+static_assert(sizeof(WNDCLASSEXA) == 48, "32-bit window class record");
+#endif
+
+static HWND launcherWindow;
+static char settingsPath[kPathBufferSize];
+static char editorPath[kPathBufferSize];
+static UINT taskbarCreatedMessage;
+static NOTIFYICONDATAA iconRecord;
+
+static void showTrayMenu(HWND window) {
+    HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kMenuResource));
+    HMENU popup = GetSubMenu(menu, 0);
+    POINT cursor;
+    GetCursorPos(&cursor);
+    // Without this the menu would not close when the user clicks elsewhere.
+    SetForegroundWindow(window);
+    TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, cursor.x, cursor.y, 0, window, nullptr);
+    DestroyMenu(menu);
+}
+
+static LRESULT CALLBACK launcherWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CLOSE:
+        PostQuitMessage(0);
+        return 0;
+    case kIconCallbackMessage:
+        if (lParam == WM_RBUTTONDOWN) showTrayMenu(window);
+        else if (lParam == WM_LBUTTONDBLCLK) startEditor();
+        return 0;
+    case WM_HOTKEY:
+        launchEntry(wParam);
+        return 0;
+    case WM_COMMAND:
+        switch (wParam) {
+        case kCommandSettings: startEditor(); break;
+        case kCommandAbout: MessageBoxA(window, kAboutText, kAboutCaption, MB_OK | MB_ICONINFORMATION); break;
+        case kCommandExit: PostQuitMessage(0); break;
+        }
+        return 0;
+    case kReloadMessage:
+        unregisterHotkeys();
+        loadHotkeyTable();
+        registerHotkeys();
+        return 0;
+    }
+    if (message == taskbarCreatedMessage && message != 0) {
+        Shell_NotifyIconA(NIM_ADD, &iconRecord);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Both file paths beside the launcher; false when the folder is too deep.
+static bool buildPaths() {
+    return settingsFilePath(kSettingsFileName, settingsPath, kPathBufferSize) &&
+           settingsFilePath(kEditorFileName, editorPath, kPathBufferSize);
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    CreateMutexA(nullptr, TRUE, kMutexName);
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        MessageBoxA(nullptr, kAlreadyRunningText, kWindowTitle, MB_OK | MB_ICONEXCLAMATION);
+        ExitProcess(0);
+    }
+    taskbarCreatedMessage = RegisterWindowMessageA(kTaskbarCreatedMessage);
+
+    // A cut path would name another file: refuse rather than read or start it.
+    if (!buildPaths()) {
+        MessageBoxA(nullptr, kPathTooLongText, kErrorCaption, MB_OK | MB_ICONHAND);
+        ExitProcess(0);
+    }
+    setLauncherContext(nullptr, settingsPath, editorPath);
+    loadHotkeyTable();
+
+    HICON icon = static_cast<HICON>(
+        LoadImageA(instance, MAKEINTRESOURCEA(kIconResource), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = launcherWndProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = icon;
+    windowClass.hIconSm = icon;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassExA(&windowClass);
+    launcherWindow = CreateWindowExA(0, kWindowClass, kWindowTitle, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                     instance, nullptr);
+    setLauncherWindow(launcherWindow);
+
+    iconRecord.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    iconRecord.hWnd = launcherWindow;
+    iconRecord.uID = 0;
+    iconRecord.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    iconRecord.uCallbackMessage = kIconCallbackMessage;
+    iconRecord.hIcon = icon;
+    lstrcpynA(iconRecord.szTip, kIconTip, 64);
+    Shell_NotifyIconA(NIM_ADD, &iconRecord);
+
+    registerHotkeys();
+
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+
+    unregisterHotkeys();
+    Shell_NotifyIconA(NIM_DELETE, &iconRecord);
+    ExitProcess(0);
+}

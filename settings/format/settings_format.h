@@ -1,0 +1,54 @@
+// The settings file qzTamlo.ini: where it lives and how its values are spelt.
+// Shared by the launcher and the editor; nothing here allocates memory, so the
+// launcher can use it under its no-allocation rule.
+#pragma once
+
+// Places in each program's entry table; sections 1..30 of the file.
+constexpr int kMaxEntries = 30;
+
+// Keys of an entry section.
+constexpr const char kKeyKey[] = "Key";
+constexpr const char kShiftKey[] = "Shift";
+constexpr const char kFileKey[] = "File";
+constexpr const char kDirKey[] = "Dir";
+constexpr const char kParamKey[] = "Param";
+constexpr const char kTitleKey[] = "Title";
+
+// Room for a section name or a stored key value ("#" and up to ten digits).
+constexpr int kShortValueSize = 16;
+
+// Modifier byte of the hotkey control, as stored under "Shift".
+constexpr int kHotkeyShift = 1;
+constexpr int kHotkeyCtrl = 2;
+constexpr int kHotkeyAlt = 4;
+constexpr int kHotkeyExt = 8;
+
+// Position of the last backslash in a path, or -1. Walks the text as
+// Shift-JIS, so the second byte of a double-byte character (ソ is 83 5C) is
+// never taken for a separator.
+int lastBackslash(const char* text);
+
+// modulePath cut after its last backslash, followed by fileName, into out.
+// False (and out empty) when the result would not fit in outSize bytes.
+bool pathBeside(const char* modulePath, const char* fileName, char* out, int outSize);
+
+// The running executable's folder followed by fileName. False (and out empty)
+// when the executable's path or the result does not fit in outSize bytes.
+bool settingsFilePath(const char* fileName, char* out, int outSize);
+
+// Section name of entry number n: n in decimal.
+void sectionName(int n, char out[kShortValueSize]);
+
+// Stored form of a key code: letters and digits as the character, else "#%d".
+void formatKeyValue(int key, char out[kShortValueSize]);
+
+// Key code of a stored value: "" gives 0, "#" and digits the number ("#" alone
+// gives 0, digits stop at the first non-digit, 65535 at most), else the
+// first byte unsigned.
+int parseKeyValue(const char* value);
+
+// The profile functions drop one pair of quotation marks around a value and
+// the blanks at its ends when reading it back. A value that would lose
+// something that way is written inside one more pair of double quotation
+// marks; everything else is written as it stands.
+bool valueNeedsQuoting(const char* value, int length);

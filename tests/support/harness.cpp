@@ -1,0 +1,319 @@
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace harness {
+
+// Wine maps the Unix root to drive Z:.
+static std::string windowsPathOf(const char* unixPath) {
+    std::string path = std::string("Z:") + unixPath;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+std::string distFolder() { return windowsPathOf(ORVEX_DIST_DIR_UNIX); }
+std::string testProgramsFolder() { return windowsPathOf(ORVEX_TEST_PROGRAMS_DIR_UNIX); }
+
+TempFolder::TempFolder(const char* tag) {
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    static unsigned counter = 0;
+    for (;;) {
+        char name[MAX_PATH];
+        wsprintfA(name, "%s%s-%lu-%u", base, tag, GetCurrentProcessId(), ++counter);
+        if (CreateDirectoryA(name, nullptr)) {
+            path_ = name;
+            return;
+        }
+    }
+}
+
+TempFolder::~TempFolder() { removeTree(path_); }
+
+void removeTree(const std::string& path) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string child = path + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                removeTree(child);
+            } else {
+                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(child.c_str());
+            }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+std::string readFile(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "";
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+bool fileExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void copyFileOrFail(const std::string& from, const std::string& to) {
+    ASSERT_TRUE(CopyFileA(from.c_str(), to.c_str(), FALSE)) << from << " -> " << to;
+}
+
+void pump(DWORD ms) {
+    DWORD start = GetTickCount();
+    do {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        Sleep(10);
+    } while (GetTickCount() - start < ms);
+}
+
+bool waitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (condition()) return true;
+        if (GetTickCount() - start >= timeoutMs) return condition();
+        pump(20);
+    }
+}
+
+Process Process::start(const std::string& exePath, const std::string& workingFolder, const std::string& arguments) {
+    Process process;
+    std::string commandLine = "\"" + exePath + "\"";
+    if (!arguments.empty()) commandLine += " " + arguments;
+    std::string folder = workingFolder;
+    if (folder.empty()) folder = exePath.substr(0, exePath.find_last_of('\\'));
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    if (!CreateProcessA(exePath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                        &info)) {
+        ADD_FAILURE() << "cannot start " << exePath << " (error " << GetLastError() << ")";
+        return process;
+    }
+    CloseHandle(info.hThread);
+    process.handle_ = info.hProcess;
+    process.id_ = info.dwProcessId;
+    return process;
+}
+
+Process::Process(Process&& other) noexcept : handle_(other.handle_), id_(other.id_) {
+    other.handle_ = nullptr;
+    other.id_ = 0;
+}
+
+Process& Process::operator=(Process&& other) noexcept {
+    if (this != &other) {
+        kill();
+        handle_ = other.handle_;
+        id_ = other.id_;
+        other.handle_ = nullptr;
+        other.id_ = 0;
+    }
+    return *this;
+}
+
+Process::~Process() { kill(); }
+
+bool Process::running() const {
+    return handle_ != nullptr && WaitForSingleObject(handle_, 0) == WAIT_TIMEOUT;
+}
+
+DWORD Process::waitForExit(DWORD timeoutMs) {
+    if (handle_ == nullptr) return STILL_ACTIVE;
+    waitUntil([this] { return !running(); }, timeoutMs);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(handle_, &code);
+    return code;
+}
+
+void Process::kill() {
+    if (handle_ == nullptr) return;
+    if (running()) {
+        TerminateProcess(handle_, 1);
+        WaitForSingleObject(handle_, 5000);
+    }
+    CloseHandle(handle_);
+    handle_ = nullptr;
+    id_ = 0;
+}
+
+namespace {
+struct WindowSearch {
+    DWORD pid;
+    const char* className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK collectWindow(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<WindowSearch*>(data);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (search->pid != 0 && pid != search->pid) return TRUE;
+    if (search->className != nullptr && className(window) != search->className) return TRUE;
+    search->found.push_back(window);
+    return TRUE;
+}
+}  // namespace
+
+std::vector<HWND> windowsOf(DWORD pid, const char* wantedClass) {
+    WindowSearch search{pid, wantedClass, {}};
+    EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND waitForWindow(DWORD pid, const char* wantedClass, DWORD timeoutMs) {
+    HWND window = nullptr;
+    waitUntil(
+        [&] {
+            auto found = windowsOf(pid, wantedClass);
+            window = found.empty() ? nullptr : found.front();
+            return window != nullptr;
+        },
+        timeoutMs);
+    return window;
+}
+
+std::string windowText(HWND window) {
+    char text[2048] = "";
+    // WM_GETTEXT reads the text of another process's control too.
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+                        nullptr);
+    return text;
+}
+
+std::string className(HWND window) {
+    char name[256] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+static bool isMessageBox(HWND window) {
+    return className(window) == "#32770" && IsWindowVisible(window) && GetDlgItem(window, 0xFFFF) != nullptr;
+}
+
+MessageBoxSeen waitForMessageBox(DWORD pid, DWORD timeoutMs) {
+    MessageBoxSeen seen;
+    waitUntil(
+        [&] {
+            for (HWND window : windowsOf(pid, "#32770")) {
+                if (!isMessageBox(window)) continue;
+                seen.window = window;
+                return true;
+            }
+            return false;
+        },
+        timeoutMs);
+    if (seen.window != nullptr) {
+        seen.caption = windowText(seen.window);
+        seen.text = windowText(GetDlgItem(seen.window, 0xFFFF));
+    }
+    return seen;
+}
+
+void closeMessageBox(const MessageBoxSeen& box) {
+    if (box.window == nullptr) return;
+    // The box may wait in a modal loop of another process: post, do not send.
+    PostMessageA(box.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    waitUntil([&] { return !IsWindow(box.window); }, 3000);
+}
+
+int closeAllMessageBoxes(DWORD pid) {
+    int count = 0;
+    for (;;) {
+        MessageBoxSeen box = waitForMessageBox(pid, 300);
+        if (!box.found()) return count;
+        closeMessageBox(box);
+        ++count;
+    }
+}
+
+static LRESULT CALLBACK testWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+ForegroundWindow::ForegroundWindow(const char* title, DWORD exStyle) {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = testWindowProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        windowClass.lpszClassName = "OrvexTestWindow";
+        RegisterClassA(&windowClass);
+        registered = true;
+    }
+    window_ = CreateWindowExA(exStyle, "OrvexTestWindow", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300,
+                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    bringToFront();
+}
+
+ForegroundWindow::~ForegroundWindow() {
+    if (window_ != nullptr) DestroyWindow(window_);
+}
+
+bool ForegroundWindow::bringToFront() {
+    return waitUntil(
+        [&] {
+            if (GetForegroundWindow() == window_) return true;
+            SetForegroundWindow(window_);
+            return GetForegroundWindow() == window_;
+        },
+        3000);
+}
+
+void pressKeys(const std::vector<WORD>& keys) {
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+        inputs.push_back(input);
+    }
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = *it;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(*it, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    pump(50);
+}
+
+void pressWinChord(const std::vector<WORD>& modifiers, WORD key) {
+    std::vector<WORD> keys{VK_LWIN};
+    keys.insert(keys.end(), modifiers.begin(), modifiers.end());
+    keys.push_back(key);
+    pressKeys(keys);
+}
+
+}  // namespace harness

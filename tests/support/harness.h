@@ -1,0 +1,105 @@
+// Helpers for tests that drive the real programs under Wine: folders and
+// files, processes, windows and message boxes of other processes, keys.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+// The product as laid out for users (dist/win64), as a Windows path.
+std::string distFolder();
+// Programs built only for the tests (the probe, test plug-ins).
+std::string testProgramsFolder();
+
+// A fresh, empty folder under %TEMP%; removed with its content by the destructor.
+class TempFolder {
+public:
+    explicit TempFolder(const char* tag = "orvex");
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "\\" + name; }
+
+private:
+    std::string path_;
+};
+
+void removeTree(const std::string& path);
+std::string readFile(const std::string& path);  // "" when missing
+void writeFile(const std::string& path, const std::string& bytes);
+bool fileExists(const std::string& path);
+void copyFileOrFail(const std::string& from, const std::string& to);
+
+// Calls condition every 20 ms, pumping this thread's messages, until it
+// holds or timeoutMs has passed; returns its last answer.
+bool waitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000);
+// Pumps this thread's messages for ms milliseconds.
+void pump(DWORD ms);
+
+class Process {
+public:
+    Process() = default;
+    // Starts exePath with an optional command line tail in workingFolder
+    // (the exe's own folder when empty).
+    static Process start(const std::string& exePath, const std::string& workingFolder = "",
+                         const std::string& arguments = "");
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+    ~Process();
+    DWORD id() const { return id_; }
+    HANDLE handle() const { return handle_; }
+    bool running() const;
+    // Exit code, or STILL_ACTIVE when it has not ended within timeoutMs.
+    DWORD waitForExit(DWORD timeoutMs = 5000);
+    void kill();
+
+private:
+    HANDLE handle_ = nullptr;
+    DWORD id_ = 0;
+};
+
+// Top-level windows of a process (all processes when pid is 0) whose class
+// is className (any class when null).
+std::vector<HWND> windowsOf(DWORD pid, const char* className = nullptr);
+HWND waitForWindow(DWORD pid, const char* className, DWORD timeoutMs = 5000);
+std::string windowText(HWND window);
+std::string className(HWND window);
+
+// A message box of another process, read off the screen.
+struct MessageBoxSeen {
+    HWND window = nullptr;
+    std::string caption;
+    std::string text;
+    bool found() const { return window != nullptr; }
+};
+MessageBoxSeen waitForMessageBox(DWORD pid, DWORD timeoutMs = 5000);
+// Presses the box's first button (OK) and waits until the box is gone.
+void closeMessageBox(const MessageBoxSeen& box);
+// Closes every message box the process shows; returns how many there were.
+int closeAllMessageBoxes(DWORD pid);
+
+// A visible top-level window of the test, brought to the foreground so that
+// keys sent with SendInput are taken by this process.
+class ForegroundWindow {
+public:
+    ForegroundWindow(const char* title = "orvex test window", DWORD exStyle = 0);
+    ~ForegroundWindow();
+    HWND handle() const { return window_; }
+    bool bringToFront();
+
+private:
+    HWND window_ = nullptr;
+};
+
+// Presses the keys in order and releases them in reverse order.
+void pressKeys(const std::vector<WORD>& keys);
+
+// The launcher's Windows-key chord: Windows, optional modifiers, then the key.
+void pressWinChord(const std::vector<WORD>& modifiers, WORD key);
+
+}  // namespace harness
