@@ -1,0 +1,121 @@
+// Fixed names, numbers and texts of the settings editor qzovxset.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+// Named mutex that keeps the editor to one instance.
+constexpr char kEditorMutexName[] = "qzVeskSetMutex";
+// Settings file beside the editor (the launcher spells it qzTamlo.ini).
+constexpr char kEditorSettingsFileName[] = "qztamlo.ini";
+// Class of the launcher's hidden window, which takes the reload message.
+constexpr char kLauncherWindowClass[] = "qzcwTamlo";
+// Message that makes a running launcher re-read the settings file.
+constexpr UINT kReloadMessage = WM_USER + 102;
+
+// Folder of the plug-ins beside the editor, as it starts an entry's file.
+constexpr char kPluginFolderPrefix[] = "Plugins\\";
+// What the catalogue looks for in that folder.
+constexpr char kPluginSearchPattern[] = "Plugins\\*.exe";
+// String resources of a plug-in.
+constexpr UINT kPluginMarkerString = 11000;
+constexpr UINT kPluginNameString = 11001;
+constexpr UINT kPluginDescriptionString = 11002;
+constexpr UINT kPluginVersionString = 11003;
+// The text string 11000 holds in every plug-in.
+constexpr char kPluginMarker[] = "qzTamloPlugin";
+// Read buffer of the marker.
+constexpr int kMarkerBufferSize = 256;
+// Read buffer of a plug-in's name, description and version.
+constexpr int kPluginTextBufferSize = 1024;
+
+// Dialog resources.
+constexpr int kMainDialog = 101;   // the entry list
+constexpr int kEntryDialog = 103;  // one entry
+// Icon of the editor's executable.
+constexpr int kEditorIcon = 1;
+// Windows-key picture in front of the hotkey field.
+constexpr int kWindowsKeyIcon = 105;
+
+// Controls of the main dialog.
+constexpr int kEntryList = 1001;
+constexpr int kAddButton = 1002;
+constexpr int kDeleteButton = 1003;
+constexpr int kEditButton = 1004;
+constexpr int kOkButton = 1005;  // also the entry dialog's OK
+
+// Controls of the entry dialog.
+constexpr int kFileRadio = 1007;
+constexpr int kActionGroup = 1008;
+constexpr int kFileEdit = 1009;
+constexpr int kFileBrowseButton = 1011;
+constexpr int kPluginRadio = 1012;
+constexpr int kPluginList = 1013;
+constexpr int kNumberLabel = 1014;
+constexpr int kHotkeyField = 1016;
+constexpr int kTitleEdit = 1017;
+constexpr int kDescriptionLabel = 1018;
+constexpr int kDirEdit = 1020;
+constexpr int kDirBrowseButton = 1021;
+constexpr int kParamEdit = 1022;
+
+// Height of one two-line item of the entry list, in pixels.
+constexpr int kItemHeight = 40;
+// Width answered for an item; the list box draws items its own width anyway.
+constexpr int kItemWidth = 100;
+// Places inside an item, from its top-left corner.
+constexpr int kIconOffset = 4;
+constexpr int kNumberX = 40;
+constexpr int kKeyX = 90;
+constexpr int kFirstLineY = 5;
+constexpr int kSecondLineY = 20;
+// Background of the selected item and of the others.
+constexpr COLORREF kSelectedBackground = RGB(200, 255, 255);
+constexpr COLORREF kItemBackground = RGB(255, 255, 255);
+// Room for a key's name.
+constexpr int kKeyNameBufferSize = 256;
+
+// Rules of the hotkey field: Shift and Alt alone and every combination with
+// Shift are refused (HKCOMB_S | HKCOMB_A | HKCOMB_SC | HKCOMB_SA | HKCOMB_SCA),
+// so the field holds a key alone, with Ctrl, or with Ctrl+Alt.
+constexpr WPARAM kHotkeyRules = 186;
+// Modifiers put in place of a refused combination: none.
+constexpr LPARAM kHotkeyReplacement = 0;
+
+// Text fields and picker results are read through buffers of this size.
+constexpr int kFieldBufferSize = MAX_PATH;
+// OPENFILENAME_SIZE_VERSION_400A, the record without the fields later versions
+// added, which every system takes; spelt out so it is a compile-time constant.
+constexpr DWORD kOpenFileRecordSize = offsetof(OPENFILENAMEA, lpTemplateName) + sizeof(LPCSTR);
+// Work buffer of the open-file filter (the text, its terminator and a second zero).
+constexpr int kFilterBufferSize = 256;
+
+// Texts of the main dialog and start-up.
+constexpr char kEditorCaption[] = "Orvex Fenlo 設定";
+constexpr char kLoadFailedText[] = "データの読み込みに失敗しました。\n標準の設定を使用します。";
+constexpr char kNumberFormat[] = "No. %d";
+constexpr char kCtrlPrefix[] = "Ctrl + ";
+constexpr char kErrorCaption[] = "エラー";
+constexpr char kTableFullText[] =
+    "登録できるのは30件までです。\r\n追加するには先にどれかを削除してください。";
+// Shown instead of starting when the folder path leaves no room for the settings file.
+constexpr char kFolderTooDeepText[] =
+    "フォルダのパスが長すぎるため設定ファイルを扱えません。\r\n"
+    "もっと短いパスのフォルダに置いてください。";
+
+// Texts of the entry dialog.
+constexpr char kEntryCaptionFormat[] = "No.%d の設定";
+constexpr char kCurrentSettingPrefix[] = "現在の設定 (";
+constexpr char kCurrentSettingSuffix[] = ")";
+constexpr char kChoosePluginText[] = "プラグインを選択してください。";
+constexpr char kPathTooLongText[] =
+    "ファイル、ディレクトリまたは引数が長すぎます。\r\n259バイト以内にしてください。";
+constexpr char kChooseFileTitle[] = "ファイルを開く";
+constexpr char kFileFilter[] =
+    "実行可能ファイル|*.exe;*.com;*.scr;*.bat|文書|*.txt;*.doc;*.pdf|画像|"
+    "*.bmp;*.jpg;*.gif;*.pict;*.pct;*.pic;*.psd;*.ico;*.cur;*.wmf;*.emf;*.png;*.tif|すべてのファイル|*.*";
+constexpr DWORD kChooseFileFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+constexpr char kChooseFolderPrompt[] = "フォルダを選択してください：";
+constexpr char kMallocFailedText[] = "SHGetMallocでのエラー";
+constexpr char kMallocFailedCaption[] = "Error";

@@ -1,0 +1,260 @@
+#include "entry_dialog.h"
+
+#include <commctrl.h>
+
+#include "editor_constants.h"
+#include "entry_table.h"
+#include "plugin_catalogue.h"
+
+#ifndef _WIN64
+static_assert(kOpenFileRecordSize == 76, "the open-file record is the 76-byte form");
+#endif
+
+static int editIndex;
+static bool currentRowShown;
+
+void runEntryDialog(HWND owner, int index) {
+    DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kEntryDialog), owner, entryDialogProc, index);
+}
+
+int recordIndexOfRow(int row, bool withCurrentRow) {
+    if (row < 0) return -1;
+    return withCurrentRow ? row - 1 : row;
+}
+
+std::string currentSettingRow(const std::string& pluginName) {
+    return kCurrentSettingPrefix + pluginName + kCurrentSettingSuffix;
+}
+
+bool convertFilter(const char* text, char* out) {
+    int length = lstrlenA(text);
+    if (length + 2 > kFilterBufferSize) return false;
+    CopyMemory(out, text, length + 1);
+    out[length + 1] = '\0';
+    // The second byte of a Shift-JIS character may be 0x7C (ポ is 83 7C):
+    // only a bar that stands alone separates.
+    for (int i = 0; i < length; ++i) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(out[i])) && out[i + 1] != '\0') {
+            ++i;
+        } else if (out[i] == '|') {
+            out[i] = '\0';
+        }
+    }
+    return true;
+}
+
+void updateActionControls(HWND dialog) {
+    static const int kFileControls[] = {kFileEdit, kDirEdit, kParamEdit, kFileBrowseButton, kDirBrowseButton};
+    for (int id : kFileControls) EnableWindow(GetDlgItem(dialog, id), FALSE);
+    EnableWindow(GetDlgItem(dialog, kPluginList), FALSE);
+    if (IsDlgButtonChecked(dialog, kFileRadio)) {
+        for (int id : kFileControls) EnableWindow(GetDlgItem(dialog, id), TRUE);
+    } else if (IsDlgButtonChecked(dialog, kPluginRadio)) {
+        EnableWindow(GetDlgItem(dialog, kPluginList), TRUE);
+    }
+}
+
+bool chooseFile(char* result, HWND owner, const char* title, const char* filter, const char* defaultExtension,
+                const char* initialFolder, DWORD flags) {
+    char filterBuffer[kFilterBufferSize];
+    if (!convertFilter(filter, filterBuffer)) return false;
+    result[0] = '\0';
+    OPENFILENAMEA request = {};
+    request.lStructSize = kOpenFileRecordSize;
+    request.hwndOwner = owner;
+    request.hInstance = GetModuleHandleA(nullptr);
+    request.lpstrFilter = filterBuffer;
+    request.lpstrFile = result;
+    request.nMaxFile = MAX_PATH;
+    request.lpstrInitialDir = initialFolder;
+    request.lpstrTitle = title;
+    request.Flags = flags;
+    request.lpstrDefExt = defaultExtension;
+    return GetOpenFileNameA(&request) != 0;
+}
+
+int CALLBACK folderBrowseCallback(HWND browser, UINT message, LPARAM, LPARAM data) {
+    if (message == BFFM_INITIALIZED) SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, data);
+    return 0;
+}
+
+bool chooseFolder(char* result, HWND owner, const char* prompt, LPCITEMIDLIST root, UINT flags,
+                  const char* initialSelection) {
+    char path[MAX_PATH] = "";
+    BROWSEINFOA request = {};
+    request.hwndOwner = owner;
+    request.pidlRoot = root;
+    request.lpszTitle = prompt;
+    request.ulFlags = flags != 0 ? flags : BIF_RETURNONLYFSDIRS;
+    if (initialSelection != nullptr && initialSelection[0] != '\0') {
+        request.lpfn = folderBrowseCallback;
+        request.lParam = reinterpret_cast<LPARAM>(initialSelection);
+    }
+    LPITEMIDLIST chosen = SHBrowseForFolderA(&request);
+    if (chosen == nullptr) return false;
+    IMalloc* allocator = nullptr;
+    if (FAILED(SHGetMalloc(&allocator))) {
+        MessageBoxA(owner, kMallocFailedText, kMallocFailedCaption, MB_ICONEXCLAMATION);
+        return false;
+    }
+    SHGetPathFromIDListA(chosen, path);
+    allocator->Free(chosen);
+    allocator->Release();
+    lstrcpyA(result, path);
+    return true;
+}
+
+static void addCatalogueRows(HWND list) {
+    for (const PluginRecord& record : pluginCatalogue) {
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(record.name.c_str()));
+    }
+}
+
+static void openEntry(HWND dialog, int index) {
+    editIndex = index;
+    const Entry& entry = entryTable[index];
+    char caption[kFieldBufferSize];
+    wsprintfA(caption, kEntryCaptionFormat, index + 1);
+    SetWindowTextA(dialog, caption);
+    SetDlgItemTextA(dialog, kNumberLabel, caption);
+    SendDlgItemMessageA(dialog, kHotkeyField, HKM_SETRULES, kHotkeyRules, kHotkeyReplacement);
+    HWND list = GetDlgItem(dialog, kPluginList);
+    currentRowShown = false;
+    if (entry.key == 0) {
+        CheckDlgButton(dialog, kFileRadio, BST_CHECKED);
+        addCatalogueRows(list);
+        updateActionControls(dialog);
+        return;
+    }
+    WORD hotkey = MAKEWORD(entry.key & 0xFF, entry.shift & 0xFF);
+    SendDlgItemMessageA(dialog, kHotkeyField, HKM_SETHOTKEY, hotkey, 0);
+    SetDlgItemTextA(dialog, kTitleEdit, entry.title.c_str());
+    std::string name = pluginNameOf(entry.file.c_str());
+    if (!name.empty()) {
+        CheckDlgButton(dialog, kPluginRadio, BST_CHECKED);
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(currentSettingRow(name).c_str()));
+        currentRowShown = true;
+    } else {
+        CheckDlgButton(dialog, kFileRadio, BST_CHECKED);
+        SetDlgItemTextA(dialog, kFileEdit, entry.file.c_str());
+        SetDlgItemTextA(dialog, kDirEdit, entry.dir.c_str());
+        SetDlgItemTextA(dialog, kParamEdit, entry.param.c_str());
+    }
+    addCatalogueRows(list);
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    updateActionControls(dialog);
+}
+
+// The text of a field, or false when it is longer than a path buffer holds:
+// cutting it would name another file or pass other parameters.
+static bool readWholeField(HWND dialog, int id, std::string& out) {
+    char text[kFieldBufferSize + 1];
+    UINT length = GetDlgItemTextA(dialog, id, text, sizeof text);
+    if (length >= static_cast<UINT>(kFieldBufferSize)) return false;
+    out = text;
+    return true;
+}
+
+static std::string readField(HWND dialog, int id) {
+    char text[kFieldBufferSize];
+    GetDlgItemTextA(dialog, id, text, kFieldBufferSize);
+    return text;
+}
+
+static void closeEntry(HWND dialog) {
+    WORD hotkey = static_cast<WORD>(SendDlgItemMessageA(dialog, kHotkeyField, HKM_GETHOTKEY, 0, 0));
+    if (LOBYTE(hotkey) == 0) {
+        EndDialog(dialog, 0);
+        return;
+    }
+    // Everything is checked before the slot is touched, so a refused close
+    // leaves no half-made entry behind.
+    bool fileMode = IsDlgButtonChecked(dialog, kFileRadio) != 0;
+    std::string file, dir, param;
+    int record = -1;
+    if (fileMode) {
+        if (!readWholeField(dialog, kFileEdit, file) || !readWholeField(dialog, kDirEdit, dir) ||
+            !readWholeField(dialog, kParamEdit, param)) {
+            MessageBoxA(dialog, kPathTooLongText, kErrorCaption, MB_ICONINFORMATION);
+            return;
+        }
+    } else {
+        int row = static_cast<int>(SendDlgItemMessageA(dialog, kPluginList, LB_GETCURSEL, 0, 0));
+        if (row == LB_ERR) {
+            MessageBoxA(dialog, kChoosePluginText, kErrorCaption, MB_ICONINFORMATION);
+            return;
+        }
+        record = recordIndexOfRow(row, currentRowShown);
+        if (record >= static_cast<int>(pluginCatalogue.size())) return;
+    }
+
+    Entry& entry = entryTable[editIndex];
+    entry.key = LOBYTE(hotkey);
+    entry.shift = HIBYTE(hotkey);
+    entry.title = readField(dialog, kTitleEdit);
+    if (fileMode) {
+        entry.file = file;
+        entry.dir = dir;
+        entry.param = param;
+    } else if (record >= 0) {
+        const PluginRecord& plugin = pluginCatalogue[record];
+        entry.file = plugin.path;
+        if (entry.title.empty()) entry.title = plugin.name;
+        entry.dir.clear();
+        entry.param.clear();
+    }
+    renewIcon(entry);
+    EndDialog(dialog, 0);
+}
+
+static void onPluginList(HWND dialog, WORD notification) {
+    int row = static_cast<int>(SendDlgItemMessageA(dialog, kPluginList, LB_GETCURSEL, 0, 0));
+    int record = recordIndexOfRow(row, currentRowShown);
+    bool named = record >= 0 && record < static_cast<int>(pluginCatalogue.size());
+    if (notification == LBN_DBLCLK && named) {
+        const PluginRecord& plugin = pluginCatalogue[record];
+        MessageBoxA(dialog, plugin.version.c_str(), plugin.name.c_str(), MB_ICONINFORMATION);
+    } else if (notification == LBN_SELCHANGE) {
+        SetDlgItemTextA(dialog, kDescriptionLabel, named ? pluginCatalogue[record].description.c_str() : "");
+    }
+}
+
+static void browseFile(HWND dialog) {
+    char start[kFieldBufferSize];
+    SendDlgItemMessageA(dialog, kFileEdit, WM_GETTEXT, kFieldBufferSize, reinterpret_cast<LPARAM>(start));
+    char chosen[MAX_PATH];
+    if (chooseFile(chosen, dialog, kChooseFileTitle, kFileFilter, nullptr, start, kChooseFileFlags)) {
+        SetDlgItemTextA(dialog, kFileEdit, chosen);
+    }
+}
+
+static void browseFolder(HWND dialog) {
+    char start[kFieldBufferSize];
+    SendDlgItemMessageA(dialog, kFileEdit, WM_GETTEXT, kFieldBufferSize, reinterpret_cast<LPARAM>(start));
+    char chosen[MAX_PATH];
+    if (chooseFolder(chosen, dialog, kChooseFolderPrompt, nullptr, 0, start)) {
+        SetDlgItemTextA(dialog, kDirEdit, chosen);
+    }
+}
+
+INT_PTR CALLBACK entryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        openEntry(dialog, static_cast<int>(lParam));
+        break;
+    case WM_CLOSE:
+        closeEntry(dialog);
+        break;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case kOkButton: entryDialogProc(dialog, WM_CLOSE, 0, 0); break;
+        case kFileRadio:
+        case kPluginRadio: updateActionControls(dialog); break;
+        case kFileBrowseButton: browseFile(dialog); break;
+        case kDirBrowseButton: browseFolder(dialog); break;
+        case kPluginList: onPluginList(dialog, HIWORD(wParam)); break;
+        }
+        break;
+    }
+    return FALSE;
+}

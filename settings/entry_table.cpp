@@ -1,0 +1,151 @@
+#include "entry_table.h"
+
+#include <shellapi.h>
+
+#include "editor_constants.h"
+
+Entry entryTable[kMaxEntries];
+char editorPath[MAX_PATH];
+char settingsPath[MAX_PATH];
+
+int EntryIcon::extract(const char* path, int index, int large) {
+    HICON largeIcon = nullptr;
+    HICON smallIcon = nullptr;
+    UINT count = ExtractIconExA(path, index, &largeIcon, &smallIcon, 1);
+    // (UINT)-1 means failure, hence the unsigned compare.
+    if (count > 1 && count != static_cast<UINT>(-1)) {
+        handle = large ? largeIcon : smallIcon;
+        DestroyIcon(large ? smallIcon : largeIcon);
+        return 1;
+    }
+    if (largeIcon != nullptr) DestroyIcon(largeIcon);
+    if (smallIcon != nullptr) DestroyIcon(smallIcon);
+    // A path that does not fit would be looked up cut short, as another file.
+    if (lstrlenA(path) < MAX_PATH) {
+        char buffer[MAX_PATH];
+        lstrcpyA(buffer, path);
+        WORD iconIndex = 0;
+        HICON associated = ExtractAssociatedIconA(GetModuleHandleA(nullptr), buffer, &iconIndex);
+        if (associated != nullptr) {
+            handle = associated;
+            return 1;
+        }
+    }
+    handle = LoadIconA(nullptr, IDI_APPLICATION);
+    return 0;
+}
+
+void EntryIcon::release() {
+    // The stock icon is shared by the whole system and must not be destroyed.
+    if (handle != nullptr && handle != LoadIconA(nullptr, IDI_APPLICATION)) DestroyIcon(handle);
+    handle = nullptr;
+}
+
+void EntryIcon::draw(HDC dc, int x, int y) const {
+    DrawIcon(dc, x, y, handle);
+}
+
+bool buildEditorPaths() {
+    DWORD length = GetModuleFileNameA(GetModuleHandleA(nullptr), editorPath, MAX_PATH);
+    if (length == 0 || length >= static_cast<DWORD>(MAX_PATH)) {
+        editorPath[0] = '\0';
+        return false;
+    }
+    return settingsFilePath(kEditorSettingsFileName, settingsPath, MAX_PATH);
+}
+
+void clearSlot(Entry& entry) {
+    entry.key = 0;
+    entry.shift = 0;
+    entry.title.clear();
+    entry.file.clear();
+    entry.dir.clear();
+    entry.param.clear();
+}
+
+int findFreeSlot() {
+    for (int i = 0; i < kMaxEntries; ++i) {
+        if (entryTable[i].key == 0) return i;
+    }
+    return -1;
+}
+
+int countEntries() {
+    int count = 0;
+    while (count < kMaxEntries && entryTable[count].key != 0) ++count;
+    return count;
+}
+
+int loadEntryTable() {
+    int count = loadEntries(settingsPath, entryTable);
+    for (int i = 0; i < count; ++i) entryTable[i].icon.extract(entryTable[i].file.c_str(), 0, 1);
+    return count;
+}
+
+void saveEntryTable() {
+    saveEntries(settingsPath, entryTable);
+}
+
+namespace {
+struct DefaultEntry {
+    int key;
+    const char* file;
+    const char* title;
+    bool besideEditor;  // icon looked up in the editor's folder
+};
+
+const DefaultEntry kDefaultEntries[] = {
+    {'N', "notepad.exe", "メモ帳", false},
+    {'C', "calc.exe", "電卓", false},
+    {'K', "Plugins\\Settings.exe", "設定ダイアログ", true},
+    {'A', "Plugins\\Assistant.exe", "アシスタントウィンドウの表示", true},
+};
+}  // namespace
+
+void setDefaultEntries() {
+    int slot = 0;
+    for (const DefaultEntry& preset : kDefaultEntries) {
+        Entry& entry = entryTable[slot++];
+        entry.key = preset.key;
+        entry.shift = 0;
+        entry.file = preset.file;
+        entry.dir.clear();
+        entry.param.clear();
+        entry.title = preset.title;
+        char iconPath[MAX_PATH];
+        const char* lookup = preset.file;
+        if (preset.besideEditor) {
+            // Too deep a folder: an empty path yields the stock icon rather
+            // than the icon of whatever file a cut path names.
+            if (!pathBeside(editorPath, preset.file, iconPath, MAX_PATH)) iconPath[0] = '\0';
+            lookup = iconPath;
+        }
+        entry.icon.extract(lookup, 0, 1);
+    }
+}
+
+void deleteEntry(int index) {
+    // Each moved slot first shares the next slot's handle, then takes a fresh
+    // icon of its own; the next slot's handle is released on the next round,
+    // so every icon is destroyed exactly once.
+    for (int i = index; i < kMaxEntries - 1; ++i) {
+        entryTable[i].icon.release();
+        entryTable[i] = entryTable[i + 1];
+        entryTable[i].icon.extract(entryTable[i].file.c_str(), 0, 1);
+    }
+    clearSlot(entryTable[kMaxEntries - 1]);
+}
+
+void renewIcon(Entry& entry) {
+    entry.icon.release();
+    entry.icon.extract(entry.file.c_str(), 0, 1);
+}
+
+void releaseAllIcons() {
+    for (int i = kMaxEntries - 1; i >= 0; --i) entryTable[i].icon.release();
+}
+
+void notifyLauncher() {
+    HWND launcher = FindWindowA(kLauncherWindowClass, nullptr);
+    if (launcher != nullptr) SendMessageA(launcher, kReloadMessage, 0, 0);
+}

@@ -1,0 +1,61 @@
+// The editor's 30 entries, their icons, the default table and the launcher
+// notification.
+#pragma once
+
+#include <windows.h>
+
+#include "entry_file.h"
+
+// The icon drawn for an entry. A plain value: copying it copies the handle,
+// and only release destroys the icon.
+struct EntryIcon {
+    HICON handle = nullptr;
+
+    // Takes the icon of path (its association, or the stock icon) without
+    // releasing the one held before. 1 when the file or its association gave one.
+    int extract(const char* path, int index, int large);
+    void release();
+    void draw(HDC dc, int x, int y) const;
+};
+
+struct Entry : StoredEntry {
+    EntryIcon icon;
+};
+
+extern Entry entryTable[kMaxEntries];
+
+// The editor's own path and the settings file's, filled once by start-up.
+extern char editorPath[MAX_PATH];
+extern char settingsPath[MAX_PATH];
+
+// Both paths above; false when the folder is too deep for them.
+bool buildEditorPaths();
+
+// Empties a slot's key and texts; its icon handle stays.
+void clearSlot(Entry& entry);
+
+// First slot whose key is 0, or -1 when all are taken.
+int findFreeSlot();
+
+// Number of occupied slots from slot 0 up to the first free one.
+int countEntries();
+
+// Reads the settings file into the table and renews each loaded icon;
+// returns the number read.
+int loadEntryTable();
+void saveEntryTable();
+
+// The four entries a first start offers.
+void setDefaultEntries();
+
+// Removes slot index; the later entries move up by one.
+void deleteEntry(int index);
+
+// Gives a slot the icon of its file, releasing the one it held.
+void renewIcon(Entry& entry);
+
+// Releases every slot's icon; the table is not used afterwards.
+void releaseAllIcons();
+
+// Asks a running launcher to reload the settings file and waits until it has.
+void notifyLauncher();

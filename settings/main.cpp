@@ -1,0 +1,34 @@
+// qzovxset: the settings editor. Lists the entries, lets the user add, edit
+// and delete them, saves the table after every change and has a running
+// launcher reload it.
+#include <windows.h>
+
+#include "editor_constants.h"
+#include "entry_table.h"
+#include "main_dialog.h"
+#include "plugin_catalogue.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    CreateMutexA(nullptr, TRUE, kEditorMutexName);
+    if (GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+
+    // A cut path would name another file: refuse rather than read or write it.
+    if (!buildEditorPaths()) {
+        MessageBoxA(nullptr, kFolderTooDeepText, kErrorCaption, MB_OK | MB_ICONHAND);
+        return 0;
+    }
+    scanPlugins();
+    for (Entry& entry : entryTable) {
+        entry.key = 0;
+        entry.shift = 0;
+    }
+    if (loadEntryTable() == 0) {
+        MessageBoxA(nullptr, kLoadFailedText, kEditorCaption, MB_OK | MB_ICONWARNING);
+        setDefaultEntries();
+    }
+    DialogBoxParamA(instance, MAKEINTRESOURCEA(kMainDialog), nullptr, mainDialogProc, 0);
+    saveEntryTable();
+    notifyLauncher();
+    releaseAllIcons();
+    return 0;
+}

@@ -1,0 +1,89 @@
+#include "plugin_catalogue.h"
+
+#include "editor_constants.h"
+#include "entry_table.h"
+#include "module_folder.h"
+#include "settings_format.h"
+
+std::vector<PluginRecord> pluginCatalogue;
+
+static char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whole-string compare that folds only ASCII letters, so the bytes of
+// Shift-JIS characters are compared exactly.
+static bool equalsIgnoringAsciiCase(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        if (asciiLower(*a) != asciiLower(*b)) return false;
+    }
+    return *a == *b;
+}
+
+bool hasPluginExtension(const char* path) {
+    const char* dot = nullptr;
+    for (const char* p = path; *p != '\0'; ++p) {
+        if (*p == '.') dot = p;
+    }
+    if (dot == nullptr) return false;
+    return equalsIgnoringAsciiCase(dot + 1, "exe") || equalsIgnoringAsciiCase(dot + 1, "dll");
+}
+
+bool isPluginMarker(const char* text) {
+    return equalsIgnoringAsciiCase(text, kPluginMarker);
+}
+
+HMODULE openPluginModule(const char* path) {
+    if (!hasPluginExtension(path)) return nullptr;
+    // Loading a program or library normally runs its start-up code inside the
+    // editor; mapped as a resource-only data file nothing of it runs. The
+    // loader's search would have begun in the editor's folder, so look there
+    // first whatever the current folder is.
+    char full[MAX_PATH];
+    const char* file = pathInModuleFolder(path, editorPath, full, MAX_PATH);
+    return LoadLibraryExA(file, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+}
+
+static bool carriesMarker(HMODULE module) {
+    char marker[kMarkerBufferSize];
+    return LoadStringA(module, kPluginMarkerString, marker, kMarkerBufferSize) > 0 && isPluginMarker(marker);
+}
+
+// A missing string reads as an empty text.
+static std::string loadText(HMODULE module, UINT id) {
+    char text[kPluginTextBufferSize];
+    if (LoadStringA(module, id, text, kPluginTextBufferSize) <= 0) return "";
+    return text;
+}
+
+std::string pluginNameOf(const char* path) {
+    HMODULE module = openPluginModule(path);
+    if (module == nullptr) return "";
+    std::string name;
+    if (carriesMarker(module)) name = loadText(module, kPluginNameString);
+    FreeLibrary(module);
+    return name;
+}
+
+void scanPlugins() {
+    char pattern[MAX_PATH];
+    // A folder too deep for the pattern has no catalogue rather than a cut one.
+    if (!pathBeside(editorPath, kPluginSearchPattern, pattern, MAX_PATH)) return;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        PluginRecord record;
+        record.path = std::string(kPluginFolderPrefix) + found.cFileName;
+        HMODULE module = openPluginModule(record.path.c_str());
+        if (module == nullptr) continue;
+        if (carriesMarker(module)) {
+            record.name = loadText(module, kPluginNameString);
+            record.description = loadText(module, kPluginDescriptionString);
+            record.version = loadText(module, kPluginVersionString);
+            pluginCatalogue.push_back(record);
+        }
+        FreeLibrary(module);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
