@@ -1,0 +1,265 @@
+// The launcher as a process: keys pressed with SendInput start the entries'
+// files, errors appear as message boxes, the reload message swaps the table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "launcher_fixture.h"
+
+using namespace harness;
+
+namespace {
+
+constexpr char kRegisterFailedFormat[] =
+    "%d番キーの登録に失敗しました。\r\nWindowsや他アプリが使用していないか注意してください。";
+
+std::string registerFailedText(int entry) {
+    char text[256];
+    wsprintfA(text, kRegisterFailedFormat, entry);
+    return text;
+}
+
+TEST_F(LauncherTest, ChordsStartTheEntriesWithTheirParametersAndFolders) {
+    addProbe("plain.exe");
+    addProbe("ctrl.exe");
+    addProbe("ctrlalt.exe");
+    CreateDirectoryA(folder.file("work").c_str(), nullptr);
+    // The Param value is what the editor writes for a value in quotation
+    // marks: one more pair, which the profile reader takes off again.
+    writeSettings(section(1, "N", 0, folder.file("plain.exe"), folder.file("work"), "one two") +
+                  section(2, "#112", 2, folder.file("ctrl.exe"), "", "\"\"C:\\My Files\\a.txt\"\"") +
+                  section(3, "7", 6, folder.file("ctrlalt.exe"), folder.file("work")) + terminator(4));
+    startLauncher();
+    ForegroundWindow front;
+
+    pressWinChord({}, 'N');
+    ASSERT_TRUE(waitForProbe("plain.exe"));
+    EXPECT_EQ(probeLog("plain.exe"), "args=one two\r\ncwd=" + folder.file("work") + "\r\n");
+
+    pressWinChord({VK_CONTROL}, VK_F1);
+    ASSERT_TRUE(waitForProbe("ctrl.exe"));
+    EXPECT_EQ(probeLog("ctrl.exe").find("args=\"C:\\My Files\\a.txt\"\r\ncwd="), 0u) << probeLog("ctrl.exe");
+
+    pressWinChord({VK_CONTROL, VK_MENU}, '7');
+    ASSERT_TRUE(waitForProbe("ctrlalt.exe"));
+    EXPECT_EQ(probeLog("ctrlalt.exe"), "args=\r\ncwd=" + folder.file("work") + "\r\n");
+    stopLauncher();
+}
+
+TEST_F(LauncherTest, PlainKeysAndOtherModifiersStartNothing) {
+    addProbe("n.exe");
+    addProbe("c.exe");
+    writeSettings(section(1, "N", 0, folder.file("n.exe")) + section(2, "C", 2, folder.file("c.exe")) + terminator(3));
+    startLauncher();
+    ForegroundWindow front;
+    pressKeys({'N'});
+    pressKeys({VK_CONTROL, 'N'});
+    pressWinChord({VK_SHIFT}, 'N');
+    pressWinChord({VK_CONTROL}, 'N');
+    pressWinChord({}, 'C');
+    pressWinChord({VK_CONTROL, VK_MENU}, 'C');
+    pump(1000);
+    EXPECT_EQ(probeLog("n.exe"), "");
+    EXPECT_EQ(probeLog("c.exe"), "");
+    // The right chords still work: nothing above was swallowed by accident.
+    pressWinChord({VK_CONTROL}, 'C');
+    EXPECT_TRUE(waitForProbe("c.exe"));
+    stopLauncher();
+}
+
+TEST_F(LauncherTest, ATakenCombinationIsReportedByEntryNumberAndTheRestStillWork) {
+    struct Case {
+        const char* what;
+        bool takenByAnotherProgram;
+    } cases[] = {{"held by another program", true}, {"bound twice in the table", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        addProbe("first.exe");
+        addProbe("third.exe");
+        // Entry 2 is Windows+X: either this test holds it or entry 1 has it too.
+        const int heldId = 0x4242;
+        if (c.takenByAnotherProgram) ASSERT_TRUE(RegisterHotKey(nullptr, heldId, MOD_WIN, 'X'));
+        std::string firstKey = c.takenByAnotherProgram ? "F" : "X";
+        writeSettings(section(1, firstKey, 0, folder.file("first.exe")) + section(2, "X", 0, "second.exe") +
+                      section(3, "T", 0, folder.file("third.exe")) + terminator(4));
+        // The window exists before the hotkeys are registered.
+        startLauncher();
+        MessageBoxSeen box = waitForMessageBox(launcher.id());
+        ASSERT_TRUE(box.found());
+        EXPECT_EQ(box.caption, "エラー");
+        EXPECT_EQ(box.text, registerFailedText(2));
+        closeMessageBox(box);
+        EXPECT_FALSE(waitForMessageBox(launcher.id(), 500).found()) << "only entry 2 fails";
+
+        ForegroundWindow front;
+        pressWinChord({}, 'T');
+        EXPECT_TRUE(waitForProbe("third.exe"));
+        stopLauncher();
+        if (c.takenByAnotherProgram) UnregisterHotKey(nullptr, heldId);
+        DeleteFileA((folder.file("first.exe") + ".log").c_str());
+        DeleteFileA((folder.file("third.exe") + ".log").c_str());
+    }
+}
+
+TEST_F(LauncherTest, AFileThatCannotBeStartedShowsTheStartErrorEachTime) {
+    writeSettings(section(1, "Q", 0, folder.file("missing.exe")) + terminator(2));
+    startLauncher();
+    ForegroundWindow front;
+    for (int press = 0; press < 2; ++press) {
+        pressWinChord({}, 'Q');
+        MessageBoxSeen box = waitForMessageBox(launcher.id());
+        ASSERT_TRUE(box.found()) << "press " << press;
+        EXPECT_EQ(box.caption, "エラー");
+        EXPECT_EQ(box.text, "アプリケーションの起動に失敗しました。");
+        closeMessageBox(box);
+        front.bringToFront();
+    }
+    stopLauncher();
+}
+
+TEST_F(LauncherTest, TheReloadMessageSwapsTheTable) {
+    addProbe("old.exe");
+    addProbe("new.exe");
+    std::string ten;
+    for (int n = 1; n <= 10; ++n) ten += section(n, std::to_string(n % 10), 0, folder.file("old.exe"));
+    writeSettings(ten + terminator(11));
+    startLauncher();
+    for (int n = 1; n <= 10; ++n) EXPECT_FALSE(combinationIsFree(MOD_WIN, '0' + n % 10)) << n;
+
+    writeSettings(section(1, "K", 2, folder.file("new.exe")) + section(2, "1", 0, folder.file("new.exe")) +
+                  terminator(3));
+    // The launcher looks at neither parameter.
+    SendMessageA(launcherWindow, kReloadMessage, 5, 7);
+    for (int n = 2; n <= 10; ++n) EXPECT_TRUE(combinationIsFree(MOD_WIN, '0' + n % 10)) << n;
+    EXPECT_FALSE(combinationIsFree(MOD_WIN, '1'));
+    EXPECT_FALSE(combinationIsFree(MOD_WIN | MOD_CONTROL, 'K'));
+
+    ForegroundWindow front;
+    pressWinChord({VK_CONTROL}, 'K');
+    EXPECT_TRUE(waitForProbe("new.exe"));
+    EXPECT_EQ(probeLog("old.exe"), "");
+    stopLauncher();
+}
+
+TEST_F(LauncherTest, AnEmptyTableStartsTheEditorAtStartAndAfterAReload) {
+    struct Case {
+        const char* what;
+        const char* settings;  // null: no file at all
+    } cases[] = {
+        {"no settings file", nullptr},
+        {"empty first section", "[1]\r\nKey=\r\n[2]\r\nKey=A\r\nFile=x.exe\r\n"},
+        {"first key reads as 0", "[1]\r\nKey=#0\r\nFile=x.exe\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The editor's stand-in: the probe under the editor's name.
+        addProbe("qzOVXset.exe");
+        DeleteFileA(folder.file("qzTamlo.ini").c_str());
+        if (c.settings != nullptr) writeSettings(c.settings);
+        startLauncher();
+        ASSERT_TRUE(waitForProbe("qzOVXset.exe"));
+        EXPECT_TRUE(combinationIsFree(MOD_WIN, 'A')) << "nothing behind the end of the table is registered";
+        // A reload that still finds nothing starts it again.
+        SendMessageA(launcherWindow, kReloadMessage, 0, 0);
+        EXPECT_TRUE(waitUntil([&] { return probeLog("qzOVXset.exe").find("args=", 1) != std::string::npos; }))
+            << probeLog("qzOVXset.exe");
+        stopLauncher();
+        DeleteFileA((folder.file("qzOVXset.exe") + ".log").c_str());
+    }
+}
+
+TEST_F(LauncherTest, ThirtyEntriesAreRegisteredAndSection31IsNot) {
+    const char keys[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234";
+    std::string bytes;
+    for (int n = 1; n <= 31; ++n) bytes += section(n, std::string(1, keys[n - 1]), 0, "f.exe");
+    writeSettings(bytes);
+    startLauncher();
+    EXPECT_FALSE(waitForMessageBox(launcher.id(), 300).found());
+    for (int n = 1; n <= 30; ++n) EXPECT_FALSE(combinationIsFree(MOD_WIN, keys[n - 1])) << "entry " << n;
+    EXPECT_TRUE(combinationIsFree(MOD_WIN, '4')) << "section 31";
+    stopLauncher();
+}
+
+TEST_F(LauncherTest, EntriesWhoseTextsOverflowThePoolAreNotRegistered) {
+    std::string big(511, 'p');
+    // Two entries of three 511-byte texts fill the 3072-byte pool exactly.
+    writeSettings(section(1, "A", 0, big, big, big) + section(2, "B", 0, big, big, big) + section(3, "C", 0, "c.exe") +
+                  section(4, "D", 0, "d.exe") + terminator(5));
+    startLauncher();
+    EXPECT_FALSE(combinationIsFree(MOD_WIN, 'A'));
+    EXPECT_FALSE(combinationIsFree(MOD_WIN, 'B'));
+    EXPECT_TRUE(combinationIsFree(MOD_WIN, 'C'));
+    EXPECT_TRUE(combinationIsFree(MOD_WIN, 'D'));
+    stopLauncher();
+}
+
+TEST_F(LauncherTest, ASecondInstanceSaysSoAndEndsWithCodeZero) {
+    writeSettings(section(1, "N", 0, "x.exe") + terminator(2));
+    startLauncher();
+    Process second = Process::start(folder.file("qztamlo.exe"));
+    MessageBoxSeen box = waitForMessageBox(second.id());
+    ASSERT_TRUE(box.found());
+    EXPECT_EQ(box.caption, "navu's Orvex Fenlo");
+    EXPECT_EQ(box.text, "Orvexは既に起動しています。");
+    closeMessageBox(box);
+    EXPECT_EQ(second.waitForExit(), 0u);
+    EXPECT_TRUE(launcher.running());
+    EXPECT_FALSE(combinationIsFree(MOD_WIN, 'N'));
+    stopLauncher();
+}
+
+TEST_F(LauncherTest, ExitAndCloseFreeEveryHotkey) {
+    struct Case {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+    } cases[] = {{"WM_CLOSE", WM_CLOSE, 0}, {"exit command", WM_COMMAND, 10005}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeSettings(section(1, "N", 0, "x.exe") + section(2, "M", 2, "y.exe") + section(3, "8", 6, "z.exe") +
+                      terminator(4));
+        startLauncher();
+        EXPECT_FALSE(combinationIsFree(MOD_WIN, 'N'));
+        PostMessageA(launcherWindow, c.message, c.wParam, 0);
+        EXPECT_EQ(launcher.waitForExit(), 0u);
+        EXPECT_TRUE(combinationIsFree(MOD_WIN, 'N'));
+        EXPECT_TRUE(combinationIsFree(MOD_WIN | MOD_CONTROL, 'M'));
+        EXPECT_TRUE(combinationIsFree(MOD_WIN | MOD_CONTROL | MOD_ALT, '8'));
+    }
+}
+
+TEST_F(LauncherTest, PluginPathsAreFoundBesideTheLauncherFromAnyCurrentFolder) {
+    addProbe("Plugins\\Fade60.exe");
+    writeSettings(section(1, "P", 0, "Plugins\\Fade60.exe") + terminator(2));
+    TempFolder elsewhere{"elsewhere"};
+    startLauncher(elsewhere.path());
+    ForegroundWindow front;
+    pressWinChord({}, 'P');
+    EXPECT_TRUE(waitForProbe("Plugins\\Fade60.exe"));
+    EXPECT_FALSE(waitForMessageBox(launcher.id(), 300).found());
+    stopLauncher();
+}
+
+TEST_F(LauncherTest, AFolderTooDeepForTheSettingsPathIsRefusedWithAMessage) {
+    // 255 bytes hold the settings path; this folder leaves no room for
+    // "qzOVXset.exe" while the program's own path still fits MAX_PATH.
+    std::string deep = folder.path();
+    while (deep.size() < 245) {
+        std::string next = deep + "\\" + std::string(std::min<size_t>(60, 245 - deep.size() - 1), 'd');
+        ASSERT_TRUE(CreateDirectoryA(next.c_str(), nullptr)) << next;
+        deep = next;
+    }
+    ASSERT_EQ(deep.size(), 245u);
+    copyFileOrFail(distFolder() + "\\qztamlo.exe", deep + "\\qztamlo.exe");
+    copyFileOrFail(testProgramsFolder() + "\\probe.exe", deep + "\\qzOVXset.exe");
+    launcher = Process::start(deep + "\\qztamlo.exe");
+    MessageBoxSeen box = waitForMessageBox(launcher.id());
+    ASSERT_TRUE(box.found());
+    EXPECT_EQ(box.caption, "エラー");
+    EXPECT_EQ(box.text, "フォルダのパスが長すぎるため起動できません。\r\nもっと短いパスのフォルダに置いてください。");
+    closeMessageBox(box);
+    EXPECT_EQ(launcher.waitForExit(), 0u);
+    EXPECT_FALSE(fileExists(deep + "\\qzOVXset.exe.log"));
+}
+
+}  // namespace
