@@ -1,0 +1,197 @@
+// Benchmark of the real programs under Wine. Each figure is a ratio against
+// its floor measured in the same run; medians over repeated runs.
+// Usage: bench.exe [runs]   (prints a Markdown table)
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+using namespace harness;
+
+namespace {
+
+constexpr UINT kReloadMessage = WM_USER + 102;
+
+double seconds(LONGLONG ticks) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(ticks) / static_cast<double>(frequency.QuadPart);
+}
+
+LONGLONG now() {
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return counter.QuadPart;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string stampProgram() { return testProgramsFolder() + "\\stamp.exe"; }
+
+// When the stamp program wrote its first counter value, or 0 after 5 s.
+LONGLONG waitForStamp(const std::string& path) {
+    LONGLONG stamp = 0;
+    waitUntil(
+        [&] {
+            std::string bytes = readFile(path);
+            if (bytes.size() != sizeof stamp) return false;
+            std::copy(bytes.begin(), bytes.end(), reinterpret_cast<char*>(&stamp));
+            return true;
+        },
+        5000);
+    DeleteFileA(path.c_str());
+    return stamp;
+}
+
+std::string entry(int n, const std::string& key, const std::string& file, const std::string& param = "") {
+    return "[" + std::to_string(n) + "]\r\nKey=" + key + "\r\nShift=0\r\nFile=" + file + "\r\nDir=\r\nParam=" + param +
+           "\r\nTitle=\r\n";
+}
+
+std::string entries(int count, const std::string& file) {
+    const char keys[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+    std::string bytes;
+    for (int n = 1; n <= count; ++n) bytes += entry(n, std::string(1, keys[n - 1]), file, "x");
+    return bytes + "[" + std::to_string(count + 1) + "]\r\nKey=\r\n";
+}
+
+struct Launcher {
+    TempFolder folder{"bench"};
+    Process process;
+    HWND window = nullptr;
+
+    explicit Launcher(const std::string& settings) {
+        copyFileOrFail(distFolder() + "\\qztamlo.exe", folder.file("qztamlo.exe"));
+        writeFile(folder.file("qzTamlo.ini"), settings);
+        process = Process::start(folder.file("qztamlo.exe"));
+        window = waitForWindow(process.id(), "qzcwTamlo");
+        WaitForInputIdle(process.handle(), 5000);
+    }
+    ~Launcher() {
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        process.waitForExit();
+    }
+};
+
+struct Row {
+    std::string what;
+    double measured;
+    double floor;
+    std::string unit;
+    std::string goal;
+};
+
+Row keyToStart(int runs) {
+    TempFolder scratch{"stamps"};
+    std::string stampFile = scratch.file("stamp.bin");
+    Launcher launcher(entry(1, "B", stampProgram(), stampFile) + "[2]\r\nKey=\r\n");
+    ForegroundWindow front("bench");
+    std::vector<double> viaKey, direct;
+    for (int i = 0; i < runs; ++i) {
+        front.bringToFront();
+        pump(100);
+        LONGLONG start = now();
+        pressWinChord({}, 'B');
+        LONGLONG started = waitForStamp(stampFile);
+        if (started != 0) viaKey.push_back(seconds(started - start) * 1000);
+        pump(100);
+        start = now();
+        ShellExecuteA(nullptr, nullptr, stampProgram().c_str(), stampFile.c_str(), "", SW_SHOW);
+        started = waitForStamp(stampFile);
+        if (started != 0) direct.push_back(seconds(started - start) * 1000);
+    }
+    return {"Key to start (SendInput of Windows+key to the started program's first instruction)", median(viaKey),
+            median(direct), "ms", "at most 1.10"};
+}
+
+double reloadTime(int count, int runs) {
+    Launcher launcher(entries(count, "f.exe"));
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        LONGLONG start = now();
+        SendMessageA(launcher.window, kReloadMessage, 0, 0);
+        times.push_back(seconds(now() - start) * 1000);
+    }
+    return median(times);
+}
+
+Row reload(int runs) {
+    return {"Reload message round trip, 30 entries against 1", reloadTime(30, runs * 4), reloadTime(1, runs * 4), "ms",
+            ""};
+}
+
+PROCESS_MEMORY_COUNTERS_EX memoryOf(const Process& process) {
+    pump(500);
+    PROCESS_MEMORY_COUNTERS_EX counters = {};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(process.handle(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+    return counters;
+}
+
+std::vector<Row> memory() {
+    Launcher launcher(entries(30, "f.exe"));
+    PROCESS_MEMORY_COUNTERS_EX product = memoryOf(launcher.process);
+    Process idle = Process::start(testProgramsFolder() + "\\idle.exe");
+    HWND idleWindow = waitForWindow(idle.id(), "OrvexIdleFloor");
+    WaitForInputIdle(idle.handle(), 5000);
+    PROCESS_MEMORY_COUNTERS_EX floor = memoryOf(idle);
+    PostMessageA(idleWindow, WM_CLOSE, 0, 0);
+    idle.waitForExit();
+    return {{"Launcher private bytes, 30 entries, against a bare window and message loop",
+             product.PrivateUsage / 1024.0, floor.PrivateUsage / 1024.0, "KiB", "at most 1.2"},
+            {"Launcher working set, 30 entries, against a bare window and message loop",
+             product.WorkingSetSize / 1024.0, floor.WorkingSetSize / 1024.0, "KiB", "at most 1.2"}};
+}
+
+double editorStart(int plugins, int runs) {
+    TempFolder folder{"benched"};
+    copyFileOrFail(distFolder() + "\\qzovxset.exe", folder.file("qzovxset.exe"));
+    CreateDirectoryA(folder.file("Plugins").c_str(), nullptr);
+    for (int i = 0; i < plugins; ++i) {
+        char name[32];
+        wsprintfA(name, "Plugins\\Plugin%03d.exe", i);
+        copyFileOrFail(distFolder() + "\\Plugins\\Fade60.exe", folder.file(name));
+    }
+    // One entry, so no warning box stands between start and the dialog.
+    writeFile(folder.file("qztamlo.ini"), entry(1, "N", "notepad.exe") + "[2]\r\nKey=\r\n");
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        LONGLONG start = now();
+        Process editor = Process::start(folder.file("qzovxset.exe"));
+        HWND dialog = waitForWindow(editor.id(), "#32770", 10000);
+        WaitForInputIdle(editor.handle(), 10000);
+        times.push_back(seconds(now() - start) * 1000);
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+        editor.waitForExit(10000);
+    }
+    return median(times);
+}
+
+Row editor(int runs) {
+    return {"Editor start to main dialog idle, 200 plug-ins against none", editorStart(200, runs),
+            editorStart(0, runs), "ms", "at most 1.5"};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = argc > 1 ? atoi(argv[1]) : 15;
+    std::vector<Row> rows{keyToStart(runs), reload(runs)};
+    for (const Row& row : memory()) rows.push_back(row);
+    rows.push_back(editor(std::max(3, runs / 2)));
+    printf("| Figure | Measured | Floor | Ratio | Goal |\n|---|---|---|---|---|\n");
+    for (const Row& row : rows) {
+        printf("| %s | %.2f %s | %.2f %s | %.2f | %s |\n", row.what.c_str(), row.measured, row.unit.c_str(), row.floor,
+               row.unit.c_str(), row.measured / row.floor, row.goal.empty() ? "(none set)" : row.goal.c_str());
+    }
+    return 0;
+}
