@@ -1,0 +1,16 @@
+// Dimwell: puts the display into its low-power state.
+#include "dimwell_constants.h"
+
+// The program's only export (named in dimwell_<arch>.def). Nothing in the
+// product calls it; it keeps the Windows API calling convention for outside
+// callers that look it up.
+extern "C" int WINAPI qzVeskInformation(int, int, int, int) {
+    return kInformationAnswer;
+}
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    HWND desktop = GetDesktopWindow();
+    Sleep(kPauseMs);
+    SendMessageA(desktop, WM_SYSCOMMAND, kMonitorPowerCommand, kLowPower);
+    return 0;
+}

@@ -1,0 +1,30 @@
+// Fixed names and numbers of the transparency plug-ins Fade40, Fade60, Fade80 and Fade100.
+#pragma once
+
+#include <windows.h>
+
+// Opacity out of 255 that Fade40/60/80 set: the percentage in the program's name.
+constexpr BYTE kAlpha = FADE_PERCENT * 255 / 100;
+
+// Where the layered-window function is looked up at run time; systems
+// older than layered windows lack it, and the program must still start there.
+constexpr char kLayeredLibrary[] = "user32.dll";
+#ifndef FADE_LAYERED_FUNCTION
+#define FADE_LAYERED_FUNCTION "SetLayeredWindowAttributes"
+#endif
+// Name of the function; the tests build a copy asking for one no system has.
+constexpr char kLayeredFunction[] = FADE_LAYERED_FUNCTION;
+
+// Extended-style bit that makes a window layered (WS_EX_LAYERED).
+constexpr LONG kLayeredStyle = 0x80000;
+// Only the alpha argument counts, the colour key is unused (LWA_ALPHA).
+constexpr DWORD kAlphaOnly = 2;
+// Colour key passed along with kAlphaOnly.
+constexpr COLORREF kNoColourKey = 0;
+// Fade100's repaint: the whole window, frame and children, background erased.
+constexpr UINT kRepaintFlags = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME;
+
+// The one warning, shown where the system has no layered windows.
+constexpr char kNoLayeredText[] = "このＯＳは半透明ウィンドウに対応していません。";
+constexpr char kErrorCaption[] = "エラー";
+constexpr UINT kNoLayeredStyle = MB_OK | MB_ICONWARNING;

@@ -1,0 +1,12 @@
+// Fixed numbers of the always-on-top toggle plug-in Pinfront.
+#pragma once
+
+#include <windows.h>
+
+// Extended-style bit of a window in the topmost band (WS_EX_TOPMOST).
+constexpr LONG kTopmostStyle = 0x8;
+// Where SetWindowPos puts the window: into or out of the topmost band.
+const HWND kIntoTopmost = HWND_TOPMOST;
+const HWND kOutOfTopmost = HWND_NOTOPMOST;
+// Only the z-order changes: position and size stay (SWP_NOMOVE | SWP_NOSIZE).
+constexpr UINT kZOrderOnly = SWP_NOMOVE | SWP_NOSIZE;

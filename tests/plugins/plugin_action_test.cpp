@@ -1,0 +1,205 @@
+// The delivered plug-ins started for real, each acting on a window of this
+// test process that is in the foreground, and the result read back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness.h"
+#include "plugin_files.h"
+
+using harness::ForegroundWindow;
+using harness::Process;
+
+namespace {
+
+// A plug-in that acts and ends needs far less; one that shows a box never ends.
+constexpr DWORD kPluginEndMs = 5000;
+
+// Starts the plug-in and waits for its end, answering the messages it sends
+// to our windows meanwhile; returns its exit code (STILL_ACTIVE if it hangs).
+DWORD runPlugin(const std::string& name) {
+    Process plugin = Process::start(pluginPath(name));
+    DWORD code = plugin.waitForExit(kPluginEndMs);
+    if (code == STILL_ACTIVE) {
+        harness::MessageBoxSeen box = harness::waitForMessageBox(plugin.id(), 100);
+        ADD_FAILURE() << name << " did not end" << (box.found() ? "; it shows a box: " + box.text : "");
+        harness::closeAllMessageBoxes(plugin.id());
+    }
+    return code;
+}
+
+LONG exStyle(HWND window) { return GetWindowLongA(window, GWL_EXSTYLE); }
+
+// Alpha as the system keeps it for a layered window, -1 for any other window.
+int alphaOf(HWND window) {
+    if (!(exStyle(window) & WS_EX_LAYERED)) return -1;
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    if (!GetLayeredWindowAttributes(window, &key, &alpha, &flags)) return -2;
+    if (flags != LWA_ALPHA) return -3;
+    return alpha;
+}
+
+struct FadeCase {
+    const char* plugin;
+    int alpha;  // -1: not layered
+};
+
+TEST(Fade, EachPercentageMakesTheWindowLayeredAtItsAlphaAndAgainChangesNothing) {
+    const FadeCase cases[] = {{"Fade40", 102}, {"Fade60", 153}, {"Fade80", 204}};
+    for (const FadeCase& c : cases) {
+        ForegroundWindow window(c.plugin);
+        ASSERT_EQ(GetForegroundWindow(), window.handle());
+        ASSERT_EQ(alphaOf(window.handle()), -1);
+        for (int run = 1; run <= 2; ++run) {
+            ASSERT_EQ(runPlugin(c.plugin), 0u);
+            EXPECT_EQ(alphaOf(window.handle()), c.alpha) << c.plugin << " run " << run;
+        }
+    }
+}
+
+TEST(Fade, TheLastOneRunDecidesInAnyOrder) {
+    const FadeCase steps[] = {{"Fade80", 204}, {"Fade40", 102}, {"Fade100", -1}, {"Fade100", -1},
+                              {"Fade60", 153}, {"Fade80", 204}, {"Fade100", -1}};
+    ForegroundWindow window("fade order");
+    ASSERT_EQ(GetForegroundWindow(), window.handle());
+    for (const FadeCase& step : steps) {
+        ASSERT_EQ(runPlugin(step.plugin), 0u);
+        EXPECT_EQ(alphaOf(window.handle()), step.alpha) << "after " << step.plugin;
+    }
+}
+
+TEST(Fade, OnlyTheLayeredBitOfTheExtendedStyleChanges) {
+    const DWORD otherBits = WS_EX_TOPMOST | WS_EX_ACCEPTFILES | WS_EX_CLIENTEDGE;
+    const char* const plugins[] = {"Fade40", "Fade60", "Fade80", "Fade100"};
+    for (const char* plugin : plugins) {
+        ForegroundWindow window(plugin, otherBits);
+        HWND handle = window.handle();
+        ASSERT_EQ(GetForegroundWindow(), handle);
+        bool clears = std::string(plugin) == "Fade100";
+        if (clears) {
+            SetWindowLongA(handle, GWL_EXSTYLE, exStyle(handle) | WS_EX_LAYERED);
+            SetLayeredWindowAttributes(handle, 0, 77, LWA_ALPHA);
+        }
+        LONG before = exStyle(handle);
+        ASSERT_EQ(before & otherBits, LONG(otherBits));
+        ASSERT_EQ(runPlugin(plugin), 0u);
+        LONG expected = clears ? (before & ~WS_EX_LAYERED) : (before | WS_EX_LAYERED);
+        EXPECT_EQ(exStyle(handle), expected) << plugin;
+    }
+}
+
+// A window and a child control that count the painting they are asked for.
+struct PaintCounts {
+    int frame = 0;       // WM_NCPAINT
+    int background = 0;  // WM_ERASEBKGND
+    int client = 0;      // WM_PAINT
+};
+
+LRESULT CALLBACK countingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* counts = reinterpret_cast<PaintCounts*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (counts != nullptr) {
+        if (message == WM_NCPAINT) ++counts->frame;
+        if (message == WM_ERASEBKGND) ++counts->background;
+        if (message == WM_PAINT) ++counts->client;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class PaintedWindow {
+public:
+    PaintCounts top, child;
+
+    PaintedWindow() {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = countingProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        windowClass.lpszClassName = "OrvexPaintCounter";
+        RegisterClassA(&windowClass);
+        // Clipping its children, the window repaints them only when asked to.
+        window_ = CreateWindowExA(0, "OrvexPaintCounter", "painted", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
+                                  150, 150, 400, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        child_ = CreateWindowExA(0, "OrvexPaintCounter", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 100, 60,
+                                 window_, nullptr, GetModuleHandleA(nullptr), nullptr);
+        SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&top));
+        SetWindowLongPtrA(child_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&child));
+        SetForegroundWindow(window_);
+    }
+    ~PaintedWindow() { DestroyWindow(window_); }
+    HWND handle() const { return window_; }
+
+    // Lets every pending repaint happen, then starts counting afresh.
+    void settle() {
+        harness::pump(300);
+        top = PaintCounts();
+        child = PaintCounts();
+    }
+
+private:
+    HWND window_ = nullptr;
+    HWND child_ = nullptr;
+};
+
+TEST(Fade100, RepaintsFrameBackgroundAndChildrenOfLayeredAndNeverLayeredWindows) {
+    const char* const beforehand[] = {"", "Fade60"};
+    for (const char* first : beforehand) {
+        PaintedWindow window;
+        ASSERT_TRUE(harness::waitUntil([&] { return GetForegroundWindow() == window.handle(); }));
+        if (*first != '\0') ASSERT_EQ(runPlugin(first), 0u);
+        window.settle();
+        ASSERT_EQ(runPlugin("Fade100"), 0u);
+        harness::pump(300);
+        EXPECT_EQ(exStyle(window.handle()) & WS_EX_LAYERED, 0) << "after " << first;
+        EXPECT_GE(window.top.frame, 1) << "after " << first;
+        EXPECT_GE(window.top.background, 1) << "after " << first;
+        EXPECT_GE(window.top.client, 1) << "after " << first;
+        EXPECT_GE(window.child.frame, 1) << "after " << first;
+        EXPECT_GE(window.child.client, 1) << "after " << first;
+    }
+}
+
+TEST(Pinfront, TogglesTheTopmostBandAndTwoRunsLeaveTheWindowAsItWas) {
+    const bool startsTopmost[] = {false, true};
+    for (bool topmost : startsTopmost) {
+        ForegroundWindow window("pinfront");
+        HWND handle = window.handle();
+        ASSERT_EQ(GetForegroundWindow(), handle);
+        // A window its own program put in the topmost band.
+        if (topmost) SetWindowPos(handle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        RECT original;
+        GetWindowRect(handle, &original);
+        LONG style = exStyle(handle);
+        ASSERT_EQ((style & WS_EX_TOPMOST) != 0, topmost);
+        const bool expected[] = {!topmost, topmost};
+        for (bool afterRun : expected) {
+            ASSERT_EQ(runPlugin("Pinfront"), 0u);
+            EXPECT_EQ((exStyle(handle) & WS_EX_TOPMOST) != 0, afterRun) << "started topmost: " << topmost;
+            EXPECT_EQ(exStyle(handle) & ~WS_EX_TOPMOST, style & ~WS_EX_TOPMOST);
+            RECT now;
+            GetWindowRect(handle, &now);
+            EXPECT_TRUE(EqualRect(&now, &original)) << now.left << "," << now.top << " " << now.right << ","
+                                                     << now.bottom;
+        }
+    }
+}
+
+TEST(NoForegroundWindow, EveryPluginEndsAtOnceShowingAndChangingNothing) {
+    // A window of ours that is not in the foreground: nothing may touch it.
+    ForegroundWindow bystander("bystander");
+    ShowWindow(bystander.handle(), SW_HIDE);
+    { ForegroundWindow gone("gone"); }
+    harness::pump(200);
+    ASSERT_EQ(GetForegroundWindow(), nullptr);
+    LONG style = exStyle(bystander.handle());
+    for (const char* name : kPluginNames) {
+        DWORD start = GetTickCount();
+        ASSERT_EQ(runPlugin(name), 0u);
+        EXPECT_LT(GetTickCount() - start, 2000u) << name;
+        EXPECT_EQ(exStyle(bystander.handle()), style) << name;
+        EXPECT_EQ(GetForegroundWindow(), nullptr) << name;
+    }
+}
+
+}  // namespace
