@@ -1,0 +1,182 @@
+#include "editor_fixture.h"
+
+#include <commctrl.h>
+
+using namespace harness;
+
+std::string entrySection(int n, const std::string& key, int shift, const std::string& file,
+                         const std::string& title, const std::string& dir, const std::string& param) {
+    return "[" + std::to_string(n) + "]\r\nKey=" + key + "\r\nShift=" + std::to_string(shift) + "\r\nFile=" + file +
+           "\r\nDir=" + dir + "\r\nParam=" + param + "\r\nTitle=" + title + "\r\n";
+}
+
+std::string endSection(int n) { return "[" + std::to_string(n) + "]\r\nKey=\r\n"; }
+
+std::string defaultEntriesFile() {
+    return entrySection(1, "N", 0, "notepad.exe", "メモ帳") + entrySection(2, "C", 0, "calc.exe", "電卓") +
+           entrySection(3, "K", 0, "Plugins\\Settings.exe", "設定ダイアログ") +
+           entrySection(4, "A", 0, "Plugins\\Assistant.exe", "アシスタントウィンドウの表示") + endSection(5);
+}
+
+namespace {
+constexpr UINT kReloadMessage = WM_USER + 102;
+constexpr char kLauncherClass[] = "qzcwTamlo";
+int reloadCount = 0;
+
+LRESULT CALLBACK standInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kReloadMessage) {
+        ++reloadCount;
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+}  // namespace
+
+LauncherStandIn::LauncherStandIn() {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = standInProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = kLauncherClass;
+        registered = RegisterClassA(&windowClass) != 0;
+    }
+    reloadCount = 0;
+    window_ = CreateWindowExA(0, kLauncherClass, "stand-in", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+}
+
+LauncherStandIn::~LauncherStandIn() {
+    if (window_ != nullptr) DestroyWindow(window_);
+}
+
+int LauncherStandIn::reloads() const {
+    pump(50);
+    return reloadCount;
+}
+
+void EditorTest::TearDown() {
+    if (editor.running()) {
+        closeAllMessageBoxes(editor.id());
+        editor.kill();
+    }
+}
+
+void EditorTest::install(const std::string& from, const std::string& relativeName) {
+    std::string target = folder.file(relativeName);
+    for (size_t at = target.find('\\', folder.path().size() + 1); at != std::string::npos;
+         at = target.find('\\', at + 1)) {
+        CreateDirectoryA(target.substr(0, at).c_str(), nullptr);
+    }
+    copyFileOrFail(from, target);
+}
+
+void EditorTest::installTestProgram(const std::string& program, const std::string& relativeName) {
+    install(testProgramsFolder() + "\\" + program, relativeName);
+}
+
+void EditorTest::startEditor(const std::string& currentFolder) {
+    std::string exe = folder.file("qzovxset.exe");
+    if (!fileExists(exe)) copyFileOrFail(distFolder() + "\\qzovxset.exe", exe);
+    editor = Process::start(exe, currentFolder);
+}
+
+void EditorTest::openEditor(const std::string& currentFolder) {
+    startEditor(currentFolder);
+    mainDialog = waitForMainDialog();
+    ASSERT_NE(mainDialog, nullptr) << "the main dialog did not appear";
+    MessageBoxSeen box = waitForMessageBox(editor.id(), 200);
+    ASSERT_FALSE(box.found()) << "unexpected box: " << box.text;
+}
+
+HWND EditorTest::waitForMainDialog() {
+    HWND found = nullptr;
+    waitUntil([&] {
+        for (HWND window : windowsOf(editor.id(), "#32770")) {
+            if (IsWindowVisible(window) && GetDlgItem(window, control::kEntryList) != nullptr) found = window;
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+void EditorTest::closeEditor() {
+    PostMessageA(mainDialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(editor.waitForExit(5000), 0u) << "the editor did not end";
+}
+
+int EditorTest::entryCount() const {
+    return static_cast<int>(SendMessageA(GetDlgItem(mainDialog, control::kEntryList), LB_GETCOUNT, 0, 0));
+}
+
+void EditorTest::selectEntry(int index) { chooseRow(mainDialog, control::kEntryList, index); }
+
+HWND EditorTest::openEntryDialog(int command, int number) {
+    PostMessageA(mainDialog, WM_COMMAND, command, 0);
+    std::string caption = "No." + std::to_string(number) + " の設定";
+    HWND found = nullptr;
+    waitUntil([&] {
+        for (HWND window : windowsOf(editor.id(), "#32770")) {
+            if (IsWindowVisible(window) && windowText(window) == caption) found = window;
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+bool EditorTest::pressEntryOk(HWND entryDialog) {
+    // The dialog may answer with a box of its own: post, do not wait in a send.
+    PostMessageA(entryDialog, WM_COMMAND, MAKEWPARAM(control::kOk, BN_CLICKED), 0);
+    if (!waitUntil([&] { return !IsWindow(entryDialog); }, 2000)) return false;
+    // The main dialog saves and notifies before it takes its next message.
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(mainDialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+    return true;
+}
+
+WORD EditorTest::typeHotkey(HWND entryDialog, const std::vector<WORD>& keys) {
+    HWND field = GetDlgItem(entryDialog, control::kHotkey);
+    EXPECT_TRUE(waitUntil([&] {
+        if (GetForegroundWindow() == entryDialog) return true;
+        SetForegroundWindow(entryDialog);
+        return false;
+    }, 3000)) << "the entry dialog did not come to the front";
+    SendMessageA(entryDialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+    SendMessageA(field, HKM_SETHOTKEY, 0, 0);
+    pressKeys(keys);
+    WORD value = 0;
+    waitUntil([&] {
+        value = static_cast<WORD>(SendMessageA(field, HKM_GETHOTKEY, 0, 0));
+        return LOBYTE(value) != 0;
+    }, 2000);
+    return value;
+}
+
+std::vector<std::string> listRows(HWND list) {
+    std::vector<std::string> rows;
+    int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        // Wine hands the ANSI form of this message across processes without
+        // converting the text: ask for UTF-16 and convert here.
+        wchar_t wide[1024] = L"";
+        SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(wide));
+        char text[2048] = "";
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+int selectedRow(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0)); }
+
+void chooseRow(HWND dialog, int listId, int row) {
+    HWND list = GetDlgItem(dialog, listId);
+    SendMessageA(list, LB_SETCURSEL, row, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(listId, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+bool isChecked(HWND button) { return SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void setText(HWND window, const std::string& text) {
+    SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}

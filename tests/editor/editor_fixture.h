@@ -1,0 +1,96 @@
+// The settings editor installed in a folder of its own and driven from the
+// test process: its dialogs by messages, its hotkey field by real keys.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+// Controls of the editor's two dialogs.
+namespace control {
+constexpr int kEntryList = 1001;
+constexpr int kAdd = 1002;
+constexpr int kDelete = 1003;
+constexpr int kEdit = 1004;
+constexpr int kOk = 1005;
+constexpr int kFileRadio = 1007;
+constexpr int kFile = 1009;
+constexpr int kPluginRadio = 1012;
+constexpr int kPluginList = 1013;
+constexpr int kHotkey = 1016;
+constexpr int kTitle = 1017;
+constexpr int kDescription = 1018;
+constexpr int kDir = 1020;
+constexpr int kParam = 1022;
+}  // namespace control
+
+// The bytes the editor writes for entry section n, and for the terminator.
+std::string entrySection(int n, const std::string& key, int shift, const std::string& file,
+                         const std::string& title, const std::string& dir = "", const std::string& param = "");
+std::string endSection(int n);
+// The four entries of a first start, as the editor saves them.
+std::string defaultEntriesFile();
+
+// A window of the launcher's class in the test process that counts the
+// reload messages it gets. The editor's send waits for this thread, so the
+// test must pump messages (harness::waitUntil and pump do).
+class LauncherStandIn {
+public:
+    LauncherStandIn();
+    ~LauncherStandIn();
+    LauncherStandIn(const LauncherStandIn&) = delete;
+    LauncherStandIn& operator=(const LauncherStandIn&) = delete;
+    int reloads() const;
+
+private:
+    HWND window_ = nullptr;
+};
+
+class EditorTest : public ::testing::Test {
+protected:
+    harness::TempFolder folder{"editor"};
+    harness::Process editor;
+    HWND mainDialog = nullptr;
+
+    void TearDown() override;
+
+    std::string settingsPath() const { return folder.file("qztamlo.ini"); }
+    void writeSettings(const std::string& bytes) { harness::writeFile(settingsPath(), bytes); }
+    std::string settings() const { return harness::readFile(settingsPath()); }
+    // Copies a file into the editor's folder as relativeName ("Plugins\a.exe"),
+    // making the folders on the way.
+    void install(const std::string& from, const std::string& relativeName);
+    void installTestProgram(const std::string& program, const std::string& relativeName);
+
+    // Copies the editor in and starts it; its current folder is its own
+    // folder unless one is given.
+    void startEditor(const std::string& currentFolder = "");
+    // Starts the editor on the settings file written before and waits for
+    // its main dialog; no warning may come.
+    void openEditor(const std::string& currentFolder = "");
+    HWND waitForMainDialog();
+    // The close box; the editor must then end with exit code 0.
+    void closeEditor();
+
+    int entryCount() const;
+    // Selects an entry as a click does: the list notifies the dialog.
+    void selectEntry(int index);
+    // Posts Add or Edit and waits for the entry dialog titled "No.<number> の設定".
+    HWND openEntryDialog(int command, int number);
+    // Presses OK in the entry dialog; true when the dialog has ended and the
+    // main dialog has saved.
+    bool pressEntryOk(HWND entryDialog);
+    // Types the keys into the entry dialog's hotkey field and returns what it holds.
+    WORD typeHotkey(HWND entryDialog, const std::vector<WORD>& keys);
+};
+
+// The rows of a list box of another process.
+std::vector<std::string> listRows(HWND list);
+int selectedRow(HWND list);
+// Selects a row of a list in dialog as a click does.
+void chooseRow(HWND dialog, int listId, int row);
+bool isChecked(HWND button);
+void setText(HWND window, const std::string& text);

@@ -1,0 +1,175 @@
+// The entry dialog on entries that run plug-ins, and its refusals: no
+// plug-in chosen, texts too long for a path, libraries that must not run.
+#include "editor_fixture.h"
+
+#include <commctrl.h>
+
+using namespace harness;
+
+namespace {
+
+constexpr char kFade60Row[] = "現在の設定 (ウィンドウの透明化(60%))";
+constexpr char kNormalName[] = "普通のプラグイン";
+
+class PluginEntryTest : public EditorTest {
+protected:
+    void SetUp() override {
+        install(distFolder() + "\\Plugins\\Fade60.exe", "Plugins\\Fade60.exe");
+        installTestProgram("editor_plugin_normal.exe", "Plugins\\Normal.exe");
+    }
+
+    int rowOf(HWND list, const std::string& text) {
+        std::vector<std::string> rows = listRows(list);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i] == text) return static_cast<int>(i);
+        }
+        ADD_FAILURE() << "no row " << text;
+        return -1;
+    }
+};
+
+TEST_F(PluginEntryTest, AnEntryBoundToAPluginOpensOnItsCurrentSettingRow) {
+    const std::string other = entrySection(2, "N", 0, "notepad.exe", "メモ帳");
+    writeSettings(entrySection(1, "F", 2, "Plugins\\Fade60.exe", "半透明") + other + endSection(3));
+    LauncherStandIn launcher;
+    // Another current folder: the plug-in is still found beside the editor.
+    TempFolder elsewhere{"elsewhere"};
+    openEditor(elsewhere.path());
+
+    selectEntry(0);
+    HWND entryDialog = openEntryDialog(control::kEdit, 1);
+    ASSERT_NE(entryDialog, nullptr);
+    HWND list = GetDlgItem(entryDialog, control::kPluginList);
+    std::vector<std::string> rows = listRows(list);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], kFade60Row);
+    EXPECT_EQ(selectedRow(list), 0);
+    EXPECT_TRUE(isChecked(GetDlgItem(entryDialog, control::kPluginRadio)));
+    EXPECT_FALSE(isChecked(GetDlgItem(entryDialog, control::kFileRadio)));
+    EXPECT_TRUE(IsWindowEnabled(list));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(entryDialog, control::kFile)));
+    EXPECT_EQ(windowText(GetDlgItem(entryDialog, control::kFile)), "");
+    EXPECT_EQ(windowText(GetDlgItem(entryDialog, control::kTitle)), "半透明");
+    // The current-setting row stands for no record: no description.
+    chooseRow(entryDialog, control::kPluginList, 0);
+    EXPECT_EQ(windowText(GetDlgItem(entryDialog, control::kDescription)), "");
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+    EXPECT_EQ(settings(), entrySection(1, "F", 2, "Plugins\\Fade60.exe", "半透明") + other + endSection(3));
+
+    // Another plug-in with the title left empty takes the plug-in's name.
+    selectEntry(0);
+    entryDialog = openEntryDialog(control::kEdit, 1);
+    ASSERT_NE(entryDialog, nullptr);
+    list = GetDlgItem(entryDialog, control::kPluginList);
+    setText(GetDlgItem(entryDialog, control::kTitle), "");
+    chooseRow(entryDialog, control::kPluginList, rowOf(list, kNormalName));
+    EXPECT_EQ(windowText(GetDlgItem(entryDialog, control::kDescription)), "何もしない普通のプラグインです。");
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+    EXPECT_EQ(settings(), entrySection(1, "F", 2, "Plugins\\Normal.exe", kNormalName) + other + endSection(3));
+    EXPECT_EQ(launcher.reloads(), 2);
+    closeEditor();
+}
+
+TEST_F(PluginEntryTest, PluginModeWithNoRowChosenAsksAndWritesNothing) {
+    const std::string file = entrySection(1, "N", 0, "notepad.exe", "メモ帳") + endSection(2);
+    writeSettings(file);
+    openEditor();
+    HWND entryDialog = openEntryDialog(control::kAdd, 2);
+    ASSERT_NE(entryDialog, nullptr);
+    HWND field = GetDlgItem(entryDialog, control::kHotkey);
+    SendMessageA(field, HKM_SETHOTKEY, MAKEWORD('P', 2), 0);
+    setText(GetDlgItem(entryDialog, control::kTitle), "途中");
+    SendMessageA(GetDlgItem(entryDialog, control::kPluginRadio), BM_CLICK, 0, 0);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(entryDialog, control::kPluginList)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(entryDialog, control::kFile)));
+
+    EXPECT_FALSE(pressEntryOk(entryDialog)) << "the dialog closed without a plug-in";
+    MessageBoxSeen box = waitForMessageBox(editor.id());
+    ASSERT_TRUE(box.found());
+    EXPECT_EQ(box.caption, "エラー");
+    EXPECT_EQ(box.text, "プラグインを選択してください。");
+    closeMessageBox(box);
+    EXPECT_TRUE(IsWindowVisible(entryDialog));
+
+    // The user gives up: with the key removed the slot must still be free,
+    // not hold the key and title of the refused close.
+    SendMessageA(field, HKM_SETHOTKEY, 0, 0);
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+    EXPECT_EQ(entryCount(), 1);
+    EXPECT_EQ(settings(), file);
+
+    // Choosing a row afterwards stores that plug-in.
+    entryDialog = openEntryDialog(control::kAdd, 2);
+    ASSERT_NE(entryDialog, nullptr);
+    SendMessageA(GetDlgItem(entryDialog, control::kHotkey), HKM_SETHOTKEY, MAKEWORD('P', 2), 0);
+    SendMessageA(GetDlgItem(entryDialog, control::kPluginRadio), BM_CLICK, 0, 0);
+    chooseRow(entryDialog, control::kPluginList, rowOf(GetDlgItem(entryDialog, control::kPluginList), kNormalName));
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+    EXPECT_EQ(settings(), entrySection(1, "N", 0, "notepad.exe", "メモ帳") +
+                              entrySection(2, "P", 2, "Plugins\\Normal.exe", kNormalName) + endSection(3));
+    closeEditor();
+}
+
+TEST_F(EditorTest, APathTooLongForItsBufferIsRefusedNotCut) {
+    const std::string file = entrySection(1, "N", 0, "notepad.exe", "メモ帳") + endSection(2);
+    writeSettings(file);
+    openEditor();
+    selectEntry(0);
+    HWND entryDialog = openEntryDialog(control::kEdit, 1);
+    ASSERT_NE(entryDialog, nullptr);
+    // 260 bytes: cut to 259 it would name another file.
+    const std::string longPath = "C:\\" + std::string(253, 'x') + ".exe";
+    struct Case {
+        int field;
+        std::string text;
+    } cases[] = {{control::kFile, longPath}, {control::kDir, std::string(260, 'd')},
+                 {control::kParam, std::string(300, 'p')}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        HWND edit = GetDlgItem(entryDialog, c.field);
+        std::string before = windowText(edit);
+        setText(edit, c.text);
+        EXPECT_FALSE(pressEntryOk(entryDialog));
+        MessageBoxSeen box = waitForMessageBox(editor.id());
+        ASSERT_TRUE(box.found()) << "a long text was taken";
+        EXPECT_EQ(box.caption, "エラー");
+        closeMessageBox(box);
+        setText(edit, before);
+    }
+    // 259 bytes fit.
+    const std::string fitting = "C:\\" + std::string(252, 'x') + ".exe";
+    setText(GetDlgItem(entryDialog, control::kFile), fitting);
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+    EXPECT_EQ(settings(), entrySection(1, "N", 0, fitting, "メモ帳") + endSection(2));
+    closeEditor();
+}
+
+TEST_F(EditorTest, ALibraryEntryIsReadWithoutRunningItsCode) {
+    const std::string library = testProgramsFolder() + "\\editor_tripwire.dll";
+    // The tripwire works: loading the library normally leaves its mark.
+    {
+        TempFolder scratch{"tripwire"};
+        std::string copy = scratch.file("t.dll");
+        copyFileOrFail(library, copy);
+        HMODULE loaded = LoadLibraryA(copy.c_str());
+        ASSERT_NE(loaded, nullptr);
+        FreeLibrary(loaded);
+        EXPECT_TRUE(fileExists(copy + ".ran"));
+    }
+    install(library, "Plugins\\Trip.dll");
+    writeSettings(entrySection(1, "T", 0, "Plugins\\Trip.dll", "") + endSection(2));
+    TempFolder elsewhere{"elsewhere"};
+    openEditor(elsewhere.path());
+    selectEntry(0);
+    HWND entryDialog = openEntryDialog(control::kEdit, 1);
+    ASSERT_NE(entryDialog, nullptr);
+    // Its strings were read: it opens as the plug-in it declares itself to be.
+    std::vector<std::string> rows = listRows(GetDlgItem(entryDialog, control::kPluginList));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], "現在の設定 (仕掛け)");
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+    closeEditor();
+    EXPECT_FALSE(fileExists(folder.file("Plugins\\Trip.dll.ran"))) << "the library's code ran in the editor";
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The editor's pure rules, called directly: the file-type filter, the
+// list's lines, the plug-in checks and the plug-in list's rows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor_constants.h"
+#include "entry_dialog.h"
+#include "main_dialog.h"
+#include "plugin_catalogue.h"
+
+namespace {
+
+std::string filterParts(const char* converted) {
+    std::string parts;
+    for (const char* p = converted; *p != '\0'; p += lstrlenA(p) + 1) parts += std::string(p) + "/";
+    return parts;
+}
+
+TEST(Filter, BarsBecomeSeparatorsAndTheListIsClosedByAnEmptyPart) {
+    char out[kFilterBufferSize];
+    ASSERT_TRUE(convertFilter(kFileFilter, out));
+    EXPECT_EQ(filterParts(out),
+              "実行可能ファイル/*.exe;*.com;*.scr;*.bat/文書/*.txt;*.doc;*.pdf/画像/"
+              "*.bmp;*.jpg;*.gif;*.pict;*.pct;*.pic;*.psd;*.ico;*.cur;*.wmf;*.emf;*.png;*.tif/"
+              "すべてのファイル/*.*/");
+    EXPECT_EQ(lstrlenA(kFileFilter), 168);
+}
+
+TEST(Filter, ABarInsideAShiftJisCharacterIsPartOfTheCharacter) {
+    // ポ is 83 7C: its second byte is the bar's code.
+    char out[kFilterBufferSize];
+    ASSERT_TRUE(convertFilter("ポスター|*.pos", out));
+    EXPECT_EQ(filterParts(out), "ポスター/*.pos/");
+}
+
+TEST(Filter, TextTooLongForTheWorkBufferIsRefused) {
+    char out[kFilterBufferSize];
+    EXPECT_TRUE(convertFilter(std::string(kFilterBufferSize - 2, 'a').c_str(), out));
+    EXPECT_FALSE(convertFilter(std::string(kFilterBufferSize - 1, 'a').c_str(), out));
+}
+
+TEST(ListLines, SecondLineNamesTheFileAfterItsLastBackslash) {
+    struct Case {
+        const char* title;
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"電卓", "calc.exe", "電卓 (calc.exe)"},
+        {"", "calc.exe", "calc.exe"},
+        {"", "C:\\Tools\\calc.exe", "C:\\Tools\\calc.exe"},
+        {"窓", "Plugins\\Fade60.exe", "窓 (Fade60.exe)"},
+        // ソ and 表 end in 5C: they are not separators.
+        {"表", "C:\\ソフト\\表.exe", "表 (表.exe)"},
+        {"t", "C:\\dir\\ソ", "t (ソ)"},
+        {"t", "", "t ()"},
+    };
+    for (const Case& c : cases) {
+        StoredEntry entry;
+        entry.title = c.title;
+        entry.file = c.file;
+        EXPECT_EQ(entrySecondLine(entry), c.line) << c.file;
+    }
+}
+
+TEST(ListLines, OnlyTheCtrlFlagIsShown) {
+    const std::string name = entryKeyText('A', 0);
+    ASSERT_FALSE(name.empty());
+    for (int shift : {2, 3, 6, 10}) EXPECT_EQ(entryKeyText('A', shift), "Ctrl + " + name) << shift;
+    for (int shift : {1, 4, 5, 8}) EXPECT_EQ(entryKeyText('A', shift), name) << shift;
+}
+
+TEST(PluginChecks, ExtensionIsExeOrDllInAnyCaseAndNothingElse) {
+    struct Case {
+        const char* path;
+        bool accepted;
+    } cases[] = {
+        {"Plugins\\a.exe", true},  {"a.EXE", true},    {"a.Dll", true},      {"a.b.exe", true},
+        {"a.exe.txt", false},      {"a.exex", false},  {"a.ex", false},      {"a.dl", false},
+        {"noextension", false},    {"a.", false},      {"a.com", false},     {"dir.exe\\file", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hasPluginExtension(c.path), c.accepted) << c.path;
+}
+
+TEST(PluginChecks, MarkerIsWholeAndFoldsOnlyAsciiLetters) {
+    struct Case {
+        const char* text;
+        bool marker;
+    } cases[] = {
+        {"qzTamloPlugin", true}, {"QZTAMLOPLUGIN", true}, {"qztamloplugin", true},
+        {"qzTamloPlugin ", false}, {" qzTamloPlugin", false}, {"qzTamloPlugi", false}, {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isPluginMarker(c.text), c.marker) << c.text;
+}
+
+TEST(PluginRows, TheCurrentSettingRowStandsForNoRecord) {
+    EXPECT_EQ(recordIndexOfRow(LB_ERR, false), -1);
+    EXPECT_EQ(recordIndexOfRow(LB_ERR, true), -1);
+    EXPECT_EQ(recordIndexOfRow(0, true), -1);
+    EXPECT_EQ(recordIndexOfRow(1, true), 0);
+    EXPECT_EQ(recordIndexOfRow(0, false), 0);
+    EXPECT_EQ(recordIndexOfRow(3, false), 3);
+    EXPECT_EQ(currentSettingRow("ウィンドウの透明化(60%)"), "現在の設定 (ウィンドウの透明化(60%))");
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// Start-up: the warning and the default entries, the 30-entry limit, and
+// the single instance.
+#include "editor_fixture.h"
+
+using namespace harness;
+
+namespace {
+
+constexpr char kWarningCaption[] = "Orvex Fenlo 設定";
+constexpr char kWarningText[] = "データの読み込みに失敗しました。\n標準の設定を使用します。";
+
+// A file of count entries, A..Z then 0..9, each with its own file and title.
+std::string manyEntries(int count) {
+    std::string bytes;
+    for (int n = 1; n <= count; ++n) {
+        char key = static_cast<char>(n <= 26 ? 'A' + n - 1 : '0' + n - 27);
+        bytes += entrySection(n, std::string(1, key), 0, "f" + std::to_string(n) + ".exe", "t" + std::to_string(n));
+    }
+    return bytes;
+}
+
+TEST_F(EditorTest, NothingToLoadWarnsOnceAndClosingSavesTheFourDefaults) {
+    struct Case {
+        const char* what;
+        const char* file;  // null: no settings file
+    } cases[] = {
+        {"no settings file", nullptr},
+        // Later sections do not count once section 1 has no key.
+        {"empty key in section 1", "[1]\r\nKey=\r\n[2]\r\nKey=B\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileA(settingsPath().c_str());
+        if (c.file != nullptr) writeSettings(c.file);
+        LauncherStandIn launcher;
+        startEditor();
+        MessageBoxSeen box = waitForMessageBox(editor.id());
+        ASSERT_TRUE(box.found()) << "no warning";
+        EXPECT_EQ(box.caption, kWarningCaption);
+        EXPECT_EQ(box.text, kWarningText);
+        // Nothing is written before the user has seen the defaults.
+        EXPECT_EQ(settings(), c.file != nullptr ? c.file : "");
+        closeMessageBox(box);
+        mainDialog = waitForMainDialog();
+        ASSERT_NE(mainDialog, nullptr);
+        EXPECT_FALSE(waitForMessageBox(editor.id(), 200).found()) << "a second box";
+        EXPECT_EQ(entryCount(), 4);
+        closeEditor();
+        EXPECT_EQ(settings(), defaultEntriesFile());
+        EXPECT_EQ(launcher.reloads(), 1);
+    }
+}
+
+TEST_F(EditorTest, MoreThanThirtyEntriesLoadThirtyAndAddSaysTheTableIsFull) {
+    const std::string thirty = manyEntries(30);
+    writeSettings(thirty + entrySection(31, "X", 0, "f31.exe", "t31") + entrySection(32, "Y", 0, "f32.exe", "t32"));
+    LauncherStandIn launcher;
+    openEditor();
+    EXPECT_EQ(entryCount(), 30);
+
+    PostMessageA(mainDialog, WM_COMMAND, control::kAdd, 0);
+    MessageBoxSeen box = waitForMessageBox(editor.id());
+    ASSERT_TRUE(box.found()) << "Add on a full table said nothing";
+    EXPECT_EQ(box.caption, "エラー");
+    EXPECT_EQ(box.text, "登録できるのは30件までです。\r\n追加するには先にどれかを削除してください。");
+    closeMessageBox(box);
+    EXPECT_EQ(entryCount(), 30);
+    EXPECT_EQ(launcher.reloads(), 0) << "nothing changed, nothing to reload";
+
+    closeEditor();
+    // Sections 1 to 30 are rewritten as they were; section 31 only loses its key.
+    EXPECT_EQ(settings(), thirty + "[31]\r\nKey=\r\nShift=0\r\nFile=f31.exe\r\nDir=\r\nParam=\r\nTitle=t31\r\n" +
+                              entrySection(32, "Y", 0, "f32.exe", "t32"));
+}
+
+TEST_F(EditorTest, ASecondEditorEndsSilently) {
+    const std::string file = entrySection(1, "N", 0, "notepad.exe", "メモ帳") + endSection(2);
+    writeSettings(file);
+    openEditor();
+
+    Process second = Process::start(folder.file("qzovxset.exe"));
+    bool showedWindow = false;
+    waitUntil([&] {
+        showedWindow = showedWindow || !windowsOf(second.id()).empty();
+        return !second.running();
+    });
+    EXPECT_EQ(second.waitForExit(), 0u);
+    EXPECT_FALSE(showedWindow);
+    EXPECT_TRUE(editor.running());
+    EXPECT_TRUE(IsWindowVisible(mainDialog));
+    EXPECT_EQ(settings(), file);
+    closeEditor();
+}
+
+}  // namespace
