@@ -6,6 +6,7 @@
 
 #include "harness.h"
 #include "plugin_files.h"
+#include "power_request_hook.h"
 
 using harness::ForegroundWindow;
 using harness::Process;
@@ -160,6 +161,44 @@ TEST(Fade100, RepaintsFrameBackgroundAndChildrenOfLayeredAndNeverLayeredWindows)
     }
 }
 
+// True when the box shows an icon (which one cannot be told from outside).
+bool showsIcon(HWND box) {
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (harness::className(child) == "Static" && IsWindowVisible(child) &&
+            (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+            SendMessageA(child, STM_GETICON, 0, 0) != 0)
+            return true;
+    }
+    return false;
+}
+
+// Copies of Fade60 and Fade100 built to look up a function no system has:
+// what users of a system without layered windows get.
+TEST(NoLayeredWindows, OneWarningPerRunAndTheWindowStaysAsItWas) {
+    const char* const copies[] = {"Fade60Unlayered", "Fade100Unlayered"};
+    for (const char* copy : copies) {
+        ForegroundWindow window(copy);
+        HWND handle = window.handle();
+        ASSERT_EQ(GetForegroundWindow(), handle);
+        SetWindowLongA(handle, GWL_EXSTYLE, exStyle(handle) | WS_EX_LAYERED);
+        SetLayeredWindowAttributes(handle, 0, 77, LWA_ALPHA);
+        Process plugin = Process::start(harness::testProgramsFolder() + "\\" + copy + ".exe");
+        harness::MessageBoxSeen box = harness::waitForMessageBox(plugin.id());
+        ASSERT_TRUE(box.found()) << copy;
+        EXPECT_EQ(box.text, "このＯＳは半透明ウィンドウに対応していません。") << copy;
+        EXPECT_EQ(box.caption, "エラー") << copy;
+        EXPECT_EQ(GetWindow(box.window, GW_OWNER), nullptr) << copy;
+        EXPECT_TRUE(showsIcon(box.window)) << copy;
+        HWND cancel = GetDlgItem(box.window, IDCANCEL);
+        EXPECT_TRUE(cancel == nullptr || !IsWindowVisible(cancel)) << copy << ": an OK box has one button";
+        harness::pump(300);
+        EXPECT_TRUE(plugin.running()) << copy << " must wait for the box to be closed";
+        harness::closeMessageBox(box);
+        EXPECT_EQ(plugin.waitForExit(kPluginEndMs), 0u) << copy << " showed a second box or did not end";
+        EXPECT_EQ(alphaOf(handle), 77) << copy << " changed the window";
+    }
+}
+
 TEST(Pinfront, TogglesTheTopmostBandAndTwoRunsLeaveTheWindowAsItWas) {
     const bool startsTopmost[] = {false, true};
     for (bool topmost : startsTopmost) {
@@ -200,6 +239,59 @@ TEST(NoForegroundWindow, EveryPluginEndsAtOnceShowingAndChangingNothing) {
         EXPECT_EQ(exStyle(bystander.handle()), style) << name;
         EXPECT_EQ(GetForegroundWindow(), nullptr) << name;
     }
+}
+
+// Monitor-power commands the hook saw reach the desktop window.
+struct PowerRequests {
+    int count = 0;
+    WPARAM command = 0;
+    LPARAM argument = 0;
+    DWORD seenAt = 0;
+} powerRequests;
+
+LRESULT CALLBACK watcherProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kPowerRequestSeen) {
+        ++powerRequests.count;
+        powerRequests.command = wParam;
+        powerRequests.argument = lParam;
+        powerRequests.seenAt = GetTickCount();
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(Dimwell, AsksTheDesktopForLowPowerOnceAfterItsPause) {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = watcherProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kPowerWatcherClass;
+    RegisterClassA(&windowClass);
+    HWND watcher = CreateWindowExA(0, kPowerWatcherClass, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                   GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(watcher, nullptr);
+    HMODULE library = LoadLibraryA((harness::testProgramsFolder() + "\\power_request_hook.dll").c_str());
+    ASSERT_NE(library, nullptr);
+    auto hookProc = reinterpret_cast<HOOKPROC>(GetProcAddress(library, "powerRequestHook"));
+    ASSERT_NE(hookProc, nullptr);
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, hookProc, library, 0);
+    ASSERT_NE(hook, nullptr);
+
+    // The desktop is the target even while a window is in the foreground.
+    ForegroundWindow window("dimwell");
+    ASSERT_EQ(GetForegroundWindow(), window.handle());
+    powerRequests = PowerRequests();
+    DWORD start = GetTickCount();
+    EXPECT_EQ(runPlugin("Dimwell"), 0u);
+    harness::waitUntil([] { return powerRequests.count > 0; }, 3000);
+    harness::pump(300);
+    UnhookWindowsHookEx(hook);
+    DestroyWindow(watcher);
+    FreeLibrary(library);
+
+    EXPECT_EQ(powerRequests.count, 1);
+    EXPECT_EQ(powerRequests.command, WPARAM(SC_MONITORPOWER));
+    EXPECT_EQ(powerRequests.argument, 1) << "1 is low power; 2 would be off, -1 on";
+    EXPECT_GE(powerRequests.seenAt - start, 200u) << "the request must wait for the pause";
 }
 
 }  // namespace
