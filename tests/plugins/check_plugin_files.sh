@@ -4,6 +4,8 @@
 # Dimwell's one export named as each architecture names it.
 # Usage: check_plugin_files.sh <dist folder holding win32 and win64>
 set -u
+# objdump's output is read by its English wording.
+export LC_ALL=C
 dist="$1"
 status=0
 fail() { echo "FAIL: $*"; status=1; }
