@@ -1,5 +1,7 @@
 #include "launcher_fixture.h"
 
+#include <shellapi.h>
+
 using namespace harness;
 
 void LauncherTest::TearDown() {
@@ -56,3 +58,52 @@ bool combinationIsFree(UINT modifiers, UINT key) {
     UnregisterHotKey(nullptr, probeId);
     return true;
 }
+
+// Asks the shell to change nothing about the launcher's icon: that succeeds
+// exactly when the icon is there.
+bool iconPresent(HWND launcherWindow) {
+    NOTIFYICONDATAA record = {};
+    record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    record.hWnd = launcherWindow;
+    record.uID = 0;
+    return Shell_NotifyIconA(NIM_MODIFY, &record) != FALSE;
+}
+
+// Wine's taskbar draws tray icons itself, from the right end of its window;
+// the launcher's is the only one.
+POINT iconCentre() {
+    HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+    RECT area = {};
+    GetWindowRect(tray, &area);
+    return POINT{area.right - 12, (area.top + area.bottom) / 2};
+}
+
+static INPUT mouseMove(POINT to) {
+    INPUT move = {};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = to.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    move.mi.dy = to.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return move;
+}
+
+// Moves onto the point from elsewhere, so the taskbar sees the pointer
+// arrive, then presses and releases the buttons there.
+void mouseAt(POINT at, const std::vector<DWORD>& buttons) {
+    // Two clicks on one spot within the double-click time make a double
+    // click: wait that out, so each call is a gesture of its own.
+    static DWORD lastClick = 0;
+    DWORD since = GetTickCount() - lastClick;
+    if (lastClick != 0 && since < GetDoubleClickTime() + 100) pump(GetDoubleClickTime() + 100 - since);
+    std::vector<INPUT> inputs{mouseMove(POINT{at.x - 200, at.y - 200}), mouseMove(at)};
+    for (DWORD button : buttons) {
+        INPUT click = {};
+        click.type = INPUT_MOUSE;
+        click.mi.dwFlags = button;
+        inputs.push_back(click);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    lastClick = GetTickCount();
+    pump(100);
+}
+

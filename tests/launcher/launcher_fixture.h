@@ -1,9 +1,11 @@
 // A launcher installed in a folder of its own, with probe programs beside it.
 #pragma once
 
+#include <windows.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "harness.h"
 
@@ -40,3 +42,11 @@ std::string terminator(int n);
 // True when the test process itself can take the combination now, which
 // means no other program holds it. The hotkey is released again at once.
 bool combinationIsFree(UINT modifiers, UINT key);
+
+// Whether the launcher's tray icon is there (the shell knows its window).
+bool iconPresent(HWND launcherWindow);
+// Where Wine's taskbar draws the launcher's tray icon on the screen.
+POINT iconCentre();
+// Real mouse input with SendInput: moves to the point and presses and
+// releases the buttons (MOUSEEVENTF_...) there.
+void mouseAt(POINT at, const std::vector<DWORD>& buttons);

@@ -123,6 +123,17 @@ Process Process::start(const std::string& exePath, const std::string& workingFol
     return process;
 }
 
+Process Process::attach(DWORD pid) {
+    Process process;
+    process.handle_ = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid);
+    if (process.handle_ == nullptr) {
+        ADD_FAILURE() << "cannot open process " << pid;
+        return process;
+    }
+    process.id_ = pid;
+    return process;
+}
+
 Process::Process(Process&& other) noexcept : handle_(other.handle_), id_(other.id_) {
     other.handle_ = nullptr;
     other.id_ = 0;

@@ -48,6 +48,8 @@ public:
     // (the exe's own folder when empty).
     static Process start(const std::string& exePath, const std::string& workingFolder = "",
                          const std::string& arguments = "");
+    // A process some other program started, such as the editor the launcher opens.
+    static Process attach(DWORD pid);
     Process(Process&& other) noexcept;
     Process& operator=(Process&& other) noexcept;
     ~Process();

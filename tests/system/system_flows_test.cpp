@@ -1,0 +1,229 @@
+// Launcher, editor and plug-ins together in one installed folder: the road
+// of a change from the tray icon to a key that fades a window, and how the
+// editor and the launcher wait for each other.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "editor_fixture.h"
+#include "launcher_fixture.h"
+
+using namespace harness;
+
+namespace {
+
+class SystemTest : public EditorTest {
+protected:
+    Process launcher;
+    HWND launcherWindow = nullptr;
+
+    void SetUp() override {
+        install(distFolder() + "\\qzovxset.exe", "qzovxset.exe");
+        for (const char* plugin : {"Fade40", "Fade60", "Fade80", "Fade100", "Pinfront", "Dimwell"}) {
+            install(distFolder() + "\\Plugins\\" + plugin + ".exe", std::string("Plugins\\") + plugin + ".exe");
+        }
+        // The default entry N opens "notepad.exe": a relative file that the
+        // launcher finds in its own folder, here the probe.
+        installTestProgram("probe.exe", "notepad.exe");
+    }
+
+    void TearDown() override {
+        endEveryEditor();
+        if (launcher.running()) {
+            closeAllMessageBoxes(launcher.id());
+            PostMessageA(launcherWindow, WM_CLOSE, 0, 0);
+            launcher.waitForExit(3000);
+        }
+        EditorTest::TearDown();
+    }
+
+    void startLauncher() {
+        install(distFolder() + "\\qztamlo.exe", "qztamlo.exe");
+        launcher = Process::start(folder.file("qztamlo.exe"));
+        launcherWindow = waitForWindow(launcher.id(), "qzcwTamlo");
+        ASSERT_NE(launcherWindow, nullptr);
+    }
+
+    // Main dialogs of every editor process on the desktop.
+    static std::vector<HWND> editorDialogs() {
+        std::vector<HWND> found;
+        for (HWND window : windowsOf(0, "#32770")) {
+            if (IsWindowVisible(window) && GetDlgItem(window, control::kEntryList) != nullptr) found.push_back(window);
+        }
+        return found;
+    }
+
+    // Ends every editor on the desktop, also one the launcher started that
+    // still shows its warning box, so none outlives the test with its mutex.
+    static void endEveryEditor() {
+        waitUntil(
+            [] {
+                bool any = false;
+                for (HWND window : windowsOf(0, "#32770")) {
+                    if (windowText(window) != "Orvex Fenlo 設定") continue;
+                    DWORD pid = 0;
+                    GetWindowThreadProcessId(window, &pid);
+                    Process::attach(pid).kill();
+                    any = true;
+                }
+                return !any;
+            },
+            5000);
+    }
+
+    // Takes over the editor that the launcher started: its warning box
+    // first (no entries), then its main dialog.
+    void adoptEditorWithWarning() {
+        MessageBoxSeen warning;
+        ASSERT_TRUE(waitUntil([&] {
+            for (HWND box : windowsOf(0, "#32770")) {
+                if (windowText(box) == "Orvex Fenlo 設定" && GetDlgItem(box, 0xFFFF) != nullptr) {
+                    warning.window = box;
+                    warning.text = windowText(GetDlgItem(box, 0xFFFF));
+                    return true;
+                }
+            }
+            return false;
+        })) << "the launcher did not start the editor";
+        EXPECT_EQ(warning.text, "データの読み込みに失敗しました。\n標準の設定を使用します。");
+        DWORD pid = 0;
+        GetWindowThreadProcessId(warning.window, &pid);
+        editor = Process::attach(pid);
+        closeMessageBox(warning);
+        mainDialog = waitForMainDialog();
+        ASSERT_NE(mainDialog, nullptr);
+    }
+
+    bool launcherHolds(UINT modifiers, UINT key) { return !combinationIsFree(modifiers, key); }
+};
+
+BYTE alphaOf(HWND window) {
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    if (!GetLayeredWindowAttributes(window, nullptr, &alpha, &flags)) return 0;
+    return alpha;
+}
+
+TEST_F(SystemTest, RoadOfAChangeFromTheTrayIconToAFadedWindow) {
+    writeSettings(endSection(1));
+    startLauncher();
+    // An empty table starts the editor at once; it comes up with the defaults.
+    adoptEditorWithWarning();
+    ASSERT_EQ(entryCount(), 4);
+    // The tray's double-click starts another editor, which ends silently.
+    // Under Wine, injected mouse input went to the focused list of another
+    // process's dialog in front rather than to the taskbar under the
+    // pointer; with a window of the test in front it reaches the taskbar.
+    ForegroundWindow mine("mine");
+    mouseAt(iconCentre(), {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+    pump(1500);
+    EXPECT_EQ(editorDialogs().size(), 1u);
+    EXPECT_TRUE(editor.running());
+
+    // Add: Windows+Ctrl+C, the Fade60 plug-in. (Windows+C alone belongs to
+    // the default calculator entry.)
+    HWND entryDialog = openEntryDialog(control::kAdd, 5);
+    ASSERT_NE(entryDialog, nullptr);
+    EXPECT_EQ(typeHotkey(entryDialog, {VK_CONTROL, 'C'}), MAKEWORD('C', HOTKEYF_CONTROL));
+    SendMessageA(GetDlgItem(entryDialog, control::kPluginRadio), BM_CLICK, 0, 0);
+    std::vector<std::string> rows = listRows(GetDlgItem(entryDialog, control::kPluginList));
+    auto fade60 = std::find(rows.begin(), rows.end(), "ウィンドウの透明化(60%)");
+    ASSERT_NE(fade60, rows.end());
+    chooseRow(entryDialog, control::kPluginList, static_cast<int>(fade60 - rows.begin()));
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+
+    // The editor saved and the launcher has reloaded before the send returned.
+    ASSERT_TRUE(waitUntil([&] { return settings().find("[5]\r\nKey=C\r\nShift=2\r\nFile=Plugins\\Fade60.exe") !=
+                                       std::string::npos; }))
+        << settings();
+    EXPECT_TRUE(waitUntil([&] { return launcherHolds(MOD_WIN | MOD_CONTROL, 'C'); }));
+
+    ForegroundWindow front("to be faded");
+    pressWinChord({VK_CONTROL}, 'C');
+    EXPECT_TRUE(waitUntil([&] { return alphaOf(front.handle()) == 153; })) << int(alphaOf(front.handle()));
+
+    pressWinChord({}, 'N');
+    EXPECT_TRUE(waitUntil([&] { return fileExists(folder.file("notepad.exe.log")); }));
+    closeEditor();
+}
+
+TEST_F(SystemTest, DeletingEveryEntryLeavesTheLauncherEmptyWithOneEditorAtATime) {
+    writeSettings(entrySection(1, "N", 0, "notepad.exe", "メモ帳") + entrySection(2, "M", 2, "notepad.exe", "") +
+                  endSection(3));
+    startLauncher();
+    EXPECT_TRUE(waitUntil([&] { return launcherHolds(MOD_WIN, 'N'); }));
+    openEditor();
+    for (int left = 2; left > 0; --left) {
+        selectEntry(0);
+        PostMessageA(mainDialog, WM_COMMAND, MAKEWPARAM(control::kDelete, BN_CLICKED), 0);
+        ASSERT_TRUE(waitUntil([&] { return entryCount() == left - 1; }));
+    }
+    EXPECT_EQ(settings().find("[1]\r\nKey=\r\n"), 0u) << settings();
+    EXPECT_TRUE(combinationIsFree(MOD_WIN, 'N'));
+    EXPECT_TRUE(combinationIsFree(MOD_WIN | MOD_CONTROL, 'M'));
+
+    // The empty reload made the launcher start the editor; this one still
+    // runs, so the newcomer ended without a window.
+    pump(1500);
+    EXPECT_EQ(editorDialogs().size(), 1u);
+    EXPECT_FALSE(waitForMessageBox(0, 100).found());
+
+    // Closing saves and notifies once more; the launcher, still empty, starts
+    // the editor again. One editor at most is open at any time.
+    DWORD first = editor.id();
+    closeEditor();
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 2000) {
+        EXPECT_LE(editorDialogs().size(), 1u);
+        pump(100);
+    }
+    for (HWND dialog : editorDialogs()) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(dialog, &pid);
+        EXPECT_NE(pid, first);
+    }
+    EXPECT_TRUE(launcher.running());
+}
+
+TEST_F(SystemTest, ATakenHotkeyHoldsTheEditorUntilTheLauncherBoxIsClosed) {
+    const int heldId = 0x5151;
+    ASSERT_TRUE(RegisterHotKey(nullptr, heldId, MOD_WIN, 'Q'));
+    writeSettings(entrySection(1, "N", 0, "notepad.exe", "メモ帳") + endSection(2));
+    startLauncher();
+    openEditor();
+
+    HWND entryDialog = openEntryDialog(control::kAdd, 2);
+    ASSERT_NE(entryDialog, nullptr);
+    EXPECT_EQ(LOBYTE(typeHotkey(entryDialog, {'Q'})), 'Q');
+    setText(GetDlgItem(entryDialog, control::kFile), "q.exe");
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+
+    // The editor has saved and now waits in its send for the launcher,
+    // which waits for the user to close its box.
+    MessageBoxSeen box = waitForMessageBox(launcher.id());
+    ASSERT_TRUE(box.found());
+    EXPECT_EQ(box.text, "2番キーの登録に失敗しました。\r\nWindowsや他アプリが使用していないか注意してください。");
+    EXPECT_NE(settings().find("[2]\r\nKey=Q\r\n"), std::string::npos);
+    PostMessageA(mainDialog, WM_CLOSE, 0, 0);
+    pump(1000);
+    EXPECT_TRUE(editor.running()) << "the editor went on before the launcher had reloaded";
+
+    // Closing the box lets the editor carry on: it takes the close request,
+    // saves and notifies again, and the launcher reports entry 2 once more.
+    closeMessageBox(box);
+    MessageBoxSeen again = waitForMessageBox(launcher.id());
+    ASSERT_TRUE(again.found());
+    closeMessageBox(again);
+    EXPECT_EQ(editor.waitForExit(5000), 0u);
+
+    // Entry 1 kept working all along.
+    ForegroundWindow front;
+    pressWinChord({}, 'N');
+    EXPECT_TRUE(waitUntil([&] { return fileExists(folder.file("notepad.exe.log")); }));
+    UnregisterHotKey(nullptr, heldId);
+}
+
+}  // namespace
