@@ -31,17 +31,6 @@ DWORD runPlugin(const std::string& name) {
 
 LONG exStyle(HWND window) { return GetWindowLongA(window, GWL_EXSTYLE); }
 
-// Alpha as the system keeps it for a layered window, -1 for any other window.
-int alphaOf(HWND window) {
-    if (!(exStyle(window) & WS_EX_LAYERED)) return -1;
-    COLORREF key = 0;
-    BYTE alpha = 0;
-    DWORD flags = 0;
-    if (!GetLayeredWindowAttributes(window, &key, &alpha, &flags)) return -2;
-    if (flags != LWA_ALPHA) return -3;
-    return alpha;
-}
-
 struct FadeCase {
     const char* plugin;
     int alpha;  // -1: not layered
@@ -91,6 +80,15 @@ TEST(Fade, OnlyTheLayeredBitOfTheExtendedStyleChanges) {
     }
 }
 
+void registerWindowClass(const char* name, WNDPROC procedure) {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    windowClass.lpszClassName = name;
+    RegisterClassA(&windowClass);
+}
+
 // A window and a child control that count the painting they are asked for.
 struct PaintCounts {
     int frame = 0;       // WM_NCPAINT
@@ -113,12 +111,7 @@ public:
     PaintCounts top, child;
 
     PaintedWindow() {
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = countingProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        windowClass.lpszClassName = "OrvexPaintCounter";
-        RegisterClassA(&windowClass);
+        registerWindowClass("OrvexPaintCounter", countingProc);
         // Clipping its children, the window repaints them only when asked to.
         window_ = CreateWindowExA(0, "OrvexPaintCounter", "painted", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
                                   150, 150, 400, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -261,11 +254,7 @@ LRESULT CALLBACK watcherProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 TEST(Dimwell, AsksTheDesktopForLowPowerOnceAfterItsPause) {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = watcherProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = kPowerWatcherClass;
-    RegisterClassA(&windowClass);
+    registerWindowClass(kPowerWatcherClass, watcherProc);
     HWND watcher = CreateWindowExA(0, kPowerWatcherClass, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                    GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(watcher, nullptr);

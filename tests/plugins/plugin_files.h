@@ -1,4 +1,5 @@
-// The delivered plug-ins as the tests find them in dist/win64/Plugins.
+// The delivered plug-ins as the tests find them in dist/win64/Plugins, and
+// what the transparency plug-ins leave on a window.
 #pragma once
 
 #include <windows.h>
@@ -11,5 +12,17 @@ inline std::string pluginPath(const std::string& name) {
     return harness::distFolder() + "\\Plugins\\" + name + ".exe";
 }
 
-// The six, in the order of the catalogue the editor shows.
+// The six delivered plug-ins.
 inline const char* const kPluginNames[] = {"Fade40", "Fade60", "Fade80", "Fade100", "Pinfront", "Dimwell"};
+
+// Alpha as the system keeps it for a layered window, -1 for any other
+// window; -2 when it cannot be read, -3 when it is not set as alpha only.
+inline int alphaOf(HWND window) {
+    if (!(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYERED)) return -1;
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    if (!GetLayeredWindowAttributes(window, &key, &alpha, &flags)) return -2;
+    if (flags != LWA_ALPHA) return -3;
+    return alpha;
+}

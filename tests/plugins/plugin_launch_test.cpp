@@ -12,14 +12,6 @@ using namespace harness;
 
 namespace {
 
-int alphaOf(HWND window) {
-    if (!(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYERED)) return -1;
-    BYTE alpha = 0;
-    DWORD flags = 0;
-    if (!GetLayeredWindowAttributes(window, nullptr, &alpha, &flags)) return -2;
-    return alpha;
-}
-
 TEST(LaunchedByHotkey, FadePluginsActOnTheWindowTheKeysWerePressedIn) {
     TempFolder folder("plugin-launch");
     copyFileOrFail(distFolder() + "\\qztamlo.exe", folder.file("qztamlo.exe"));
