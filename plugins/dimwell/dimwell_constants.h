@@ -6,9 +6,9 @@
 // Pause before the request, in milliseconds: the keys that started the
 // plug-in are let go meanwhile, and would otherwise wake the display at once.
 constexpr DWORD kPauseMs = 200;
-// The monitor-power system command and its argument: 1 asks for the
-// low-power state (2 would be power off, -1 power on).
+// System command that sets the monitor's power state (sent to the desktop).
 constexpr WPARAM kMonitorPowerCommand = SC_MONITORPOWER;
+// Its argument: 1 asks for the low-power state (2 would be off, -1 on).
 constexpr LPARAM kLowPower = 1;
 // What the export answers.
 constexpr int kInformationAnswer = 1;

@@ -6,13 +6,14 @@
 // Opacity out of 255 that Fade40/60/80 set: the percentage in the program's name.
 constexpr BYTE kAlpha = FADE_PERCENT * 255 / 100;
 
-// Where the layered-window function is looked up at run time; systems
-// older than layered windows lack it, and the program must still start there.
-constexpr char kLayeredLibrary[] = "user32.dll";
+// The layered-window function is looked up at run time: systems older than
+// layered windows lack it, and the program must still start there to say so.
 #ifndef FADE_LAYERED_FUNCTION
 #define FADE_LAYERED_FUNCTION "SetLayeredWindowAttributes"
 #endif
-// Name of the function; the tests build a copy asking for one no system has.
+// Library that holds the function.
+constexpr char kLayeredLibrary[] = "user32.dll";
+// Its name; the tests build a copy asking for one no system has.
 constexpr char kLayeredFunction[] = FADE_LAYERED_FUNCTION;
 
 // Extended-style bit that makes a window layered (WS_EX_LAYERED).
@@ -24,7 +25,9 @@ constexpr COLORREF kNoColourKey = 0;
 // Fade100's repaint: the whole window, frame and children, background erased.
 constexpr UINT kRepaintFlags = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME;
 
-// The one warning, shown where the system has no layered windows.
+// Text of the one warning, shown where the system has no layered windows.
 constexpr char kNoLayeredText[] = "このＯＳは半透明ウィンドウに対応していません。";
+// Its caption.
 constexpr char kErrorCaption[] = "エラー";
+// Its button and icon.
 constexpr UINT kNoLayeredStyle = MB_OK | MB_ICONWARNING;
