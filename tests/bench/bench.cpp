@@ -146,8 +146,10 @@ std::vector<Row> memory() {
     PROCESS_MEMORY_COUNTERS_EX floor = memoryOf(idle);
     PostMessageA(idleWindow, WM_CLOSE, 0, 0);
     idle.waitForExit();
+    // Private bytes are the committed private memory, PagefileUsage (Wine
+    // leaves PrivateUsage at 0; on Windows the two are the same figure).
     return {{"Launcher private bytes, 30 entries, against a bare window and message loop",
-             product.PrivateUsage / 1024.0, floor.PrivateUsage / 1024.0, "KiB", "at most 1.2"},
+             product.PagefileUsage / 1024.0, floor.PagefileUsage / 1024.0, "KiB", "at most 1.2"},
             {"Launcher working set, 30 entries, against a bare window and message loop",
              product.WorkingSetSize / 1024.0, floor.WorkingSetSize / 1024.0, "KiB", "at most 1.2"}};
 }
