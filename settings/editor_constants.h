@@ -33,10 +33,6 @@ constexpr int kPluginTextBufferSize = 1024;
 // Dialog resources.
 constexpr int kMainDialog = 101;   // the entry list
 constexpr int kEntryDialog = 103;  // one entry
-// Icon of the editor's executable.
-constexpr int kEditorIcon = 1;
-// Windows-key picture in front of the hotkey field.
-constexpr int kWindowsKeyIcon = 105;
 
 // Controls of the main dialog.
 constexpr int kEntryList = 1001;
@@ -47,7 +43,6 @@ constexpr int kOkButton = 1005;  // also the entry dialog's OK
 
 // Controls of the entry dialog.
 constexpr int kFileRadio = 1007;
-constexpr int kActionGroup = 1008;
 constexpr int kFileEdit = 1009;
 constexpr int kFileBrowseButton = 1011;
 constexpr int kPluginRadio = 1012;

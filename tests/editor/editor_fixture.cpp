@@ -128,7 +128,8 @@ bool EditorTest::pressEntryOk(HWND entryDialog) {
     // The dialog may answer with a box of its own: post, do not wait in a send.
     PostMessageA(entryDialog, WM_COMMAND, MAKEWPARAM(control::kOk, BN_CLICKED), 0);
     if (!waitUntil([&] { return !IsWindow(entryDialog); }, 2000)) return false;
-    // The main dialog saves and notifies before it takes its next message.
+    // The main dialog saves before it answers another message: either when
+    // it is back in its loop, or while its reload send waits for a launcher.
     DWORD_PTR result = 0;
     SendMessageTimeoutA(mainDialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
     return true;
