@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "launcher_constants.h"
+#include "module_folder.h"
 
 HotkeyEntry hotkeyTable[kMaxEntries];
 char stringPool[kStringPoolSize];
@@ -92,19 +93,6 @@ void unregisterHotkeys() {
     }
 }
 
-static bool isRelativePath(const char* path) {
-    if (path[0] == '\0' || path[0] == '\\' || path[0] == '/') return false;
-    return path[1] != ':';
-}
-
-const char* entryFilePath(const char* file, const char* launcherFolderPath, char* out, int outSize) {
-    if (!isRelativePath(file)) return file;
-    if (!pathBeside(launcherFolderPath, file, out, outSize)) return file;
-    DWORD attributes = GetFileAttributesA(out);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return file;
-    return out;
-}
-
 void launchEntry(WPARAM identifier) {
     // An identifier naming no entry of the current table is ignored.
     if (identifier < 1 || identifier > static_cast<WPARAM>(kMaxEntries)) return;
@@ -113,8 +101,10 @@ void launchEntry(WPARAM identifier) {
     }
     const HotkeyEntry& entry = hotkeyTable[identifier - 1];
     static char fullPath[MAX_PATH];
-    // The settings file lies in the launcher's folder: its path names that folder.
-    const char* file = entryFilePath(entry.file, settingsFilePathText, fullPath, MAX_PATH);
+    // The shell resolves a relative file against the current folder, which
+    // at logon is not ours: plug-in entries ("Plugins\...") would fail. The
+    // settings file lies in the launcher's folder, so its path names that folder.
+    const char* file = pathInModuleFolder(entry.file, settingsFilePathText, fullPath, MAX_PATH);
     HINSTANCE result = ShellExecuteA(launcherWindow, nullptr, file, entry.param, entry.dir, SW_SHOW);
     if (reinterpret_cast<INT_PTR>(result) <= 32) {
         MessageBoxA(launcherWindow, kStartFailedText, kErrorCaption, MB_OK | MB_ICONHAND);

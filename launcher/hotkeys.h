@@ -35,8 +35,3 @@ void registerHotkeys();
 void unregisterHotkeys();
 void launchEntry(WPARAM identifier);
 void startEditor();
-
-// The path the shell is given for an entry's file. A relative file that
-// exists in the launcher's folder is opened there, whatever the current
-// folder is; anything else is passed on as stored. out holds MAX_PATH bytes.
-const char* entryFilePath(const char* file, const char* launcherFolderPath, char* out, int outSize);

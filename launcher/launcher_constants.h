@@ -3,13 +3,11 @@
 
 #include <windows.h>
 
+#include "reload_message.h"  // kLauncherWindowClass, kReloadMessage
+
 // Message the tray icon sends to the hidden window.
 constexpr UINT kIconCallbackMessage = WM_USER + 101;
-// Message from the editor: reload the settings file.
-constexpr UINT kReloadMessage = WM_USER + 102;
 
-// Class of the hidden window; the editor finds the launcher by it.
-constexpr char kWindowClass[] = "qzcwTamlo";
 // Title of the hidden window, also the caption of the already-running box.
 constexpr char kWindowTitle[] = "navu's Orvex Fenlo";
 // Named mutex that keeps the launcher to one instance.

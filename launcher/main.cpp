@@ -93,9 +93,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     windowClass.hIconSm = icon;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = kWindowClass;
+    windowClass.lpszClassName = kLauncherWindowClass;
     RegisterClassExA(&windowClass);
-    launcherWindow = CreateWindowExA(0, kWindowClass, kWindowTitle, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+    launcherWindow = CreateWindowExA(0, kLauncherWindowClass, kWindowTitle, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                      instance, nullptr);
     setLauncherWindow(launcherWindow);
 

@@ -3,16 +3,14 @@
 
 #include <windows.h>
 
+#include "reload_message.h"  // kLauncherWindowClass, kReloadMessage
+
 #include <cstddef>
 
 // Named mutex that keeps the editor to one instance.
 constexpr char kEditorMutexName[] = "qzVeskSetMutex";
 // Settings file beside the editor (the launcher spells it qzTamlo.ini).
 constexpr char kEditorSettingsFileName[] = "qztamlo.ini";
-// Class of the launcher's hidden window, which takes the reload message.
-constexpr char kLauncherWindowClass[] = "qzcwTamlo";
-// Message that makes a running launcher re-read the settings file.
-constexpr UINT kReloadMessage = WM_USER + 102;
 
 // Folder of the plug-ins beside the editor, as it starts an entry's file.
 constexpr char kPluginFolderPrefix[] = "Plugins\\";

@@ -7,6 +7,7 @@
 #include "harness.h"
 #include "hotkeys.h"
 #include "launcher_constants.h"
+#include "module_folder.h"
 
 using harness::TempFolder;
 
@@ -100,6 +101,9 @@ TEST_F(TableFile, AReloadReplacesTheWholeTable) {
     EXPECT_EQ(hotkeyTable[0].keyCode, 0u);
 }
 
+// What the launcher hands to the shell for an entry's file: a relative
+// file beside the launcher by its full path there, whatever the current
+// folder is; anything else as stored.
 TEST(EntryFilePath, RelativeFilesBesideTheLauncherAreOpenedThere) {
     TempFolder folder{"entrypath"};
     CreateDirectoryA(folder.file("Plugins").c_str(), nullptr);
@@ -119,11 +123,11 @@ TEST(EntryFilePath, RelativeFilesBesideTheLauncherAreOpenedThere) {
         {"", ""},
     };
     char out[MAX_PATH];
-    for (const Case& c : cases) EXPECT_EQ(entryFilePath(c.stored, settings.c_str(), out, MAX_PATH), c.handed) << c.stored;
+    for (const Case& c : cases) EXPECT_EQ(pathInModuleFolder(c.stored, settings.c_str(), out, MAX_PATH), c.handed) << c.stored;
 
     // A folder too deep to hold the file name: passed on as stored, never cut.
     std::string deep = "C:\\" + std::string(240, 'd') + "\\qzTamlo.ini";
-    EXPECT_STREQ(entryFilePath("Plugins\\Fade60.exe", deep.c_str(), out, MAX_PATH), "Plugins\\Fade60.exe");
+    EXPECT_STREQ(pathInModuleFolder("Plugins\\Fade60.exe", deep.c_str(), out, MAX_PATH), "Plugins\\Fade60.exe");
 }
 
 }  // namespace

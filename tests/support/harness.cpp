@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
 #include <algorithm>
 
 namespace harness {
@@ -173,6 +175,44 @@ void Process::kill() {
     CloseHandle(handle_);
     handle_ = nullptr;
     id_ = 0;
+}
+
+static bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, text.c_str(),
+                                                          static_cast<int>(prefix.size()), prefix.c_str(),
+                                                          static_cast<int>(prefix.size())) == CSTR_EQUAL;
+}
+
+// Ends the processes running a program from folder; returns how many.
+static int endProcessesOnce(const std::string& folder) {
+    int ended = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                                     entry.th32ProcessID);
+        if (process == nullptr) continue;
+        char image[MAX_PATH * 2] = "";
+        DWORD size = sizeof image;
+        if (QueryFullProcessImageNameA(process, 0, image, &size) && startsWithIgnoringCase(image, folder + "\\")) {
+            TerminateProcess(process, 1);
+            WaitForSingleObject(process, 3000);
+            ++ended;
+        }
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
+    return ended;
+}
+
+void endProcessesIn(const std::string& folder, DWORD settleMs) {
+    DWORD quietSince = GetTickCount();
+    while (GetTickCount() - quietSince < settleMs) {
+        if (endProcessesOnce(folder) > 0) quietSince = GetTickCount();
+        pump(50);
+    }
 }
 
 namespace {

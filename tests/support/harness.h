@@ -65,6 +65,10 @@ private:
     DWORD id_ = 0;
 };
 
+// Ends every process whose program lies in folder (or below it), and keeps
+// doing so until none has turned up for settleMs: programs may start others.
+void endProcessesIn(const std::string& folder, DWORD settleMs = 1500);
+
 // Top-level windows of a process (all processes when pid is 0) whose class
 // is className (any class when null).
 std::vector<HWND> windowsOf(DWORD pid, const char* className = nullptr);

@@ -31,12 +31,15 @@ protected:
     }
 
     void TearDown() override {
-        endEveryEditor();
         if (launcher.running()) {
             closeAllMessageBoxes(launcher.id());
             PostMessageA(launcherWindow, WM_CLOSE, 0, 0);
             launcher.waitForExit(3000);
         }
+        // Editors the launcher started, one perhaps still on its way up, must
+        // not outlive the test: they would hold the mutex (and the runner's
+        // output) for the next one.
+        endProcessesIn(folder.path());
         EditorTest::TearDown();
     }
 
@@ -54,24 +57,6 @@ protected:
             if (IsWindowVisible(window) && GetDlgItem(window, control::kEntryList) != nullptr) found.push_back(window);
         }
         return found;
-    }
-
-    // Ends every editor on the desktop, also one the launcher started that
-    // still shows its warning box, so none outlives the test with its mutex.
-    static void endEveryEditor() {
-        waitUntil(
-            [] {
-                bool any = false;
-                for (HWND window : windowsOf(0, "#32770")) {
-                    if (windowText(window) != "Orvex Fenlo 設定") continue;
-                    DWORD pid = 0;
-                    GetWindowThreadProcessId(window, &pid);
-                    Process::attach(pid).kill();
-                    any = true;
-                }
-                return !any;
-            },
-            5000);
     }
 
     // Takes over the editor that the launcher started: its warning box
