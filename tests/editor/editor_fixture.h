@@ -18,12 +18,14 @@ constexpr int kEdit = 1004;
 constexpr int kOk = 1005;
 constexpr int kFileRadio = 1007;
 constexpr int kFile = 1009;
+constexpr int kFileBrowse = 1011;
 constexpr int kPluginRadio = 1012;
 constexpr int kPluginList = 1013;
 constexpr int kHotkey = 1016;
 constexpr int kTitle = 1017;
 constexpr int kDescription = 1018;
 constexpr int kDir = 1020;
+constexpr int kDirBrowse = 1021;
 constexpr int kParam = 1022;
 }  // namespace control
 

@@ -1,6 +1,8 @@
-// Start-up: the warning and the default entries, the 30-entry limit, and
-// the single instance.
+// Start-up: the warning and the default entries, the 30-entry limit, the
+// single instance, and a folder with no room for the settings path.
 #include "editor_fixture.h"
+
+#include <algorithm>
 
 using namespace harness;
 
@@ -90,6 +92,63 @@ TEST_F(EditorTest, ASecondEditorEndsSilently) {
     EXPECT_TRUE(IsWindowVisible(mainDialog));
     EXPECT_EQ(settings(), file);
     closeEditor();
+}
+
+TEST_F(EditorTest, AFolderTooDeepForTheSettingsPathIsRefusedWithAMessage) {
+    // "<folder>\qztamlo.ini" and its terminator fill 260 bytes exactly for a
+    // folder of 247 bytes. The editor goes in under a short name: its own
+    // name is a byte longer than the settings file's, so under it the
+    // program's own path would reach MAX_PATH first and the settings path's
+    // limit could not be shown.
+    const char kShortName[] = "q.exe";
+    const struct {
+        size_t length;
+        bool refused;
+    } cases[] = {{247, false}, {248, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::string deep = folder.file(std::to_string(c.length));
+        ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << deep;
+        while (deep.size() < c.length) {
+            deep += "\\" + std::string(std::min<size_t>(60, c.length - deep.size() - 1), 'd');
+            ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << deep;
+        }
+        ASSERT_EQ(deep.size(), c.length);
+        copyFileOrFail(distFolder() + "\\qzovxset.exe", deep + "\\" + kShortName);
+        editor = Process::start(deep + "\\" + kShortName);
+
+        MessageBoxSeen box = waitForMessageBox(editor.id());
+        ASSERT_TRUE(box.found()) << "no box at all";
+        if (c.refused) {
+            EXPECT_EQ(box.caption, "エラー");
+            EXPECT_EQ(box.text, "フォルダのパスが長すぎるため設定ファイルを扱えません。\r\n"
+                                "もっと短いパスのフォルダに置いてください。");
+            closeMessageBox(box);
+            EXPECT_EQ(editor.waitForExit(), 0u);
+        } else {
+            // The deepest folder that fits: an ordinary first start.
+            EXPECT_EQ(box.text, kWarningText);
+            closeMessageBox(box);
+            mainDialog = waitForMainDialog();
+            ASSERT_NE(mainDialog, nullptr);
+            closeEditor();
+        }
+        // The settings file is written beside the editor when its path fits,
+        // and nothing at all, under a cut name or any other, when it does not.
+        std::vector<std::string> files;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((deep + "\\*").c_str(), &found);
+        ASSERT_NE(search, INVALID_HANDLE_VALUE);
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(found.cFileName);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+        std::sort(files.begin(), files.end());
+        std::vector<std::string> expected{kShortName};
+        if (!c.refused) expected.push_back("qztamlo.ini");
+        EXPECT_EQ(files, expected);
+        if (!c.refused) EXPECT_EQ(readFile(deep + "\\qztamlo.ini"), defaultEntriesFile());
+    }
 }
 
 }  // namespace
