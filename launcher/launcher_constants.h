@@ -25,12 +25,10 @@ constexpr int kPathBufferSize = 256;
 // Resources.
 constexpr int kIconResource = 1;      // icon group: 16x16 and 32x32
 constexpr int kMenuResource = 10000;  // the tray menu
-constexpr int kMenuPopup = 10001;     // its only pop-up
 
 // Menu commands.
 constexpr WORD kCommandSettings = 10002;
 constexpr WORD kCommandAbout = 10003;
-constexpr WORD kCommandSeparator = 10004;
 constexpr WORD kCommandExit = 10005;
 
 // Tip of the tray icon.

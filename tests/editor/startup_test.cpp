@@ -107,12 +107,9 @@ TEST_F(EditorTest, AFolderTooDeepForTheSettingsPathIsRefusedWithAMessage) {
     } cases[] = {{247, false}, {248, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
-        std::string deep = folder.file(std::to_string(c.length));
-        ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << deep;
-        while (deep.size() < c.length) {
-            deep += "\\" + std::string(std::min<size_t>(60, c.length - deep.size() - 1), 'd');
-            ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << deep;
-        }
+        std::string base = folder.file(std::to_string(c.length));
+        ASSERT_TRUE(CreateDirectoryA(base.c_str(), nullptr)) << base;
+        std::string deep = makeDeepFolder(base, c.length);
         ASSERT_EQ(deep.size(), c.length);
         copyFileOrFail(distFolder() + "\\qzovxset.exe", deep + "\\" + kShortName);
         editor = Process::start(deep + "\\" + kShortName);

@@ -2,8 +2,6 @@
 // files, errors appear as message boxes, the reload message swaps the table.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "launcher_fixture.h"
 
 using namespace harness;
@@ -243,12 +241,7 @@ TEST_F(LauncherTest, PluginPathsAreFoundBesideTheLauncherFromAnyCurrentFolder) {
 TEST_F(LauncherTest, AFolderTooDeepForTheSettingsPathIsRefusedWithAMessage) {
     // 255 bytes hold the settings path; this folder leaves no room for
     // "qzOVXset.exe" while the program's own path still fits MAX_PATH.
-    std::string deep = folder.path();
-    while (deep.size() < 245) {
-        std::string next = deep + "\\" + std::string(std::min<size_t>(60, 245 - deep.size() - 1), 'd');
-        ASSERT_TRUE(CreateDirectoryA(next.c_str(), nullptr)) << next;
-        deep = next;
-    }
+    std::string deep = makeDeepFolder(folder.path(), 245);
     ASSERT_EQ(deep.size(), 245u);
     copyFileOrFail(distFolder() + "\\qztamlo.exe", deep + "\\qztamlo.exe");
     copyFileOrFail(testProgramsFolder() + "\\probe.exe", deep + "\\qzOVXset.exe");

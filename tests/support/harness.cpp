@@ -54,6 +54,26 @@ void removeTree(const std::string& path) {
     RemoveDirectoryA(path.c_str());
 }
 
+std::string makeDeepFolder(const std::string& base, size_t length) {
+    std::string deep = base;
+    while (deep.size() < length) {
+        size_t left = length - deep.size() - 1;  // after the backslash
+        size_t part = std::min<size_t>(60, left);
+        // A single byte left over could not be made into a folder.
+        if (left - part == 1) --part;
+        if (part == 0) {
+            ADD_FAILURE() << "no folder of length " << length << " below " << base;
+            return "";
+        }
+        deep += "\\" + std::string(part, 'd');
+        if (!CreateDirectoryA(deep.c_str(), nullptr)) {
+            ADD_FAILURE() << "cannot create " << deep;
+            return "";
+        }
+    }
+    return deep;
+}
+
 std::string readFile(const std::string& path) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, 0, nullptr);

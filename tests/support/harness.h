@@ -30,6 +30,10 @@ private:
 };
 
 void removeTree(const std::string& path);
+// Creates folders below the existing folder base until the path is exactly
+// length bytes long, for tests at the edge of the path buffers. Returns the
+// path; a failure of the test (and "") when it cannot be made.
+std::string makeDeepFolder(const std::string& base, size_t length);
 std::string readFile(const std::string& path);  // "" when missing
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
