@@ -78,12 +78,20 @@ void loadHotkeyTable() {
     if (readHotkeyTable(settingsFilePathText) == 0) startEditor();
 }
 
+// Counts the registration passes. The error box runs a message loop, so a
+// reload can arrive while it is open and register the new table itself; the
+// older pass must then stop, or it would go on over the new table and name
+// entries that registered.
+static unsigned registrationPass;
+
 void registerHotkeys() {
+    unsigned pass = ++registrationPass;
     for (int p = 0; p < kMaxEntries && hotkeyTable[p].keyCode != 0; ++p) {
         if (RegisterHotKey(launcherWindow, p + 1, hotkeyTable[p].modifiers, hotkeyTable[p].keyCode)) continue;
         char message[256];
         wsprintfA(message, kRegisterFailedText, p + 1);
         MessageBoxA(launcherWindow, message, kErrorCaption, MB_OK | MB_ICONHAND);
+        if (pass != registrationPass) return;
     }
 }
 

@@ -97,6 +97,18 @@ constexpr char kFolderTooDeepText[] =
     "フォルダのパスが長すぎるため設定ファイルを扱えません。\r\n"
     "もっと短いパスのフォルダに置いてください。";
 
+// A save that failed: the file and the system's reason follow the first
+// text, then what becomes of the change.
+constexpr char kSaveFailedText[] = "設定ファイルに保存できませんでした。\r\n\r\n";
+constexpr char kChangeNotSavedText[] =
+    "この変更はまだ保存されていません。\r\n次の変更のときか、設定を閉じるときにもう一度保存します。";
+constexpr char kCloseUnsavedText[] =
+    "このまま閉じると、保存されていない変更は失われます。\r\n設定画面に戻りますか？";
+// The reason when the system has no text for the error code.
+constexpr char kUnknownReasonFormat[] = "エラーコード %lu";
+// Room for the system's reason.
+constexpr int kReasonBufferSize = 512;
+
 // Texts of the entry dialog.
 constexpr char kEntryCaptionFormat[] = "No.%d の設定";
 constexpr char kCurrentSettingPrefix[] = "現在の設定 (";

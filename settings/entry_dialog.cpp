@@ -145,12 +145,16 @@ static void openEntry(HWND dialog, int index) {
     updateActionControls(dialog);
 }
 
-// The text of a field, or false when it is longer than a path buffer holds:
-// cutting it would name another file or pass other parameters.
-static bool readWholeField(HWND dialog, int id, std::string& out) {
-    char text[kFieldBufferSize + 1];
-    UINT length = GetDlgItemTextA(dialog, id, text, sizeof text);
-    if (length >= static_cast<UINT>(kFieldBufferSize)) return false;
+// The text of a field, or false when the user typed more than a path
+// buffer holds: cutting it would name another file or pass other
+// parameters. Text left as it was read from the settings file stays whole,
+// however long, so an old entry can still be renamed.
+static bool readWholeField(HWND dialog, int id, const std::string& stored, std::string& out) {
+    HWND field = GetDlgItem(dialog, id);
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(field)) + 1, '\0');
+    GetWindowTextA(field, &text[0], static_cast<int>(text.size()));
+    text.resize(static_cast<size_t>(lstrlenA(text.c_str())));
+    if (text != stored && text.size() >= static_cast<size_t>(kFieldBufferSize)) return false;
     out = text;
     return true;
 }
@@ -173,8 +177,10 @@ static void closeEntry(HWND dialog) {
     std::string file, dir, param;
     int record = -1;
     if (fileMode) {
-        if (!readWholeField(dialog, kFileEdit, file) || !readWholeField(dialog, kDirEdit, dir) ||
-            !readWholeField(dialog, kParamEdit, param)) {
+        const Entry& stored = entryTable[editIndex];
+        if (!readWholeField(dialog, kFileEdit, stored.file, file) ||
+            !readWholeField(dialog, kDirEdit, stored.dir, dir) ||
+            !readWholeField(dialog, kParamEdit, stored.param, param)) {
             MessageBoxA(dialog, kPathTooLongText, kErrorCaption, MB_ICONINFORMATION);
             return;
         }

@@ -82,8 +82,22 @@ int loadEntryTable() {
     return count;
 }
 
-void saveEntryTable() {
-    saveEntries(settingsPath, entryTable);
+bool tableChanged = false;
+
+DWORD saveEntryTable() {
+    DWORD error = saveEntries(settingsPath, entryTable);
+    if (error == 0) tableChanged = false;
+    return error;
+}
+
+std::string saveFailureText(DWORD error, const char* consequence) {
+    char reason[kReasonBufferSize];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                  reason, sizeof reason, nullptr);
+    // The system's texts end in a line break of their own.
+    while (length > 0 && (reason[length - 1] == '\r' || reason[length - 1] == '\n')) reason[--length] = '\0';
+    if (length == 0) wsprintfA(reason, kUnknownReasonFormat, error);
+    return std::string(kSaveFailedText) + settingsPath + "\r\n" + reason + "\r\n\r\n" + consequence;
 }
 
 namespace {
@@ -103,6 +117,8 @@ const DefaultEntry kDefaultEntries[] = {
 }  // namespace
 
 void setDefaultEntries() {
+    // The defaults reach the file with the next save.
+    tableChanged = true;
     int slot = 0;
     for (const DefaultEntry& preset : kDefaultEntries) {
         Entry& entry = entryTable[slot++];

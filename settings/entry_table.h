@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "entry_file.h"
 
 // The icon drawn for an entry. A plain value: copying it copies the handle,
@@ -43,7 +45,18 @@ int countEntries();
 // Reads the settings file into the table and renews each loaded icon;
 // returns the number read.
 int loadEntryTable();
-void saveEntryTable();
+
+// True while the table holds a change the settings file has not taken yet.
+extern bool tableChanged;
+
+// Writes the table into the settings file, all or nothing; clears
+// tableChanged when it worked. Returns 0 or the system's error code, and on
+// an error the file is as it was.
+DWORD saveEntryTable();
+
+// The text of the box for a save that failed with error: the file, the
+// system's reason, then consequence.
+std::string saveFailureText(DWORD error, const char* consequence);
 
 // The four entries a first start offers.
 void setDefaultEntries();

@@ -9,7 +9,7 @@
 #include "plugin_catalogue.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    CreateMutexA(nullptr, TRUE, kEditorMutexName);
+    HANDLE mutex = CreateMutexA(nullptr, TRUE, kEditorMutexName);
     if (GetLastError() == ERROR_ALREADY_EXISTS) return 0;
 
     // A cut path would name another file: refuse rather than read or write it.
@@ -26,9 +26,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         MessageBoxA(nullptr, kLoadFailedText, kEditorCaption, MB_OK | MB_ICONWARNING);
         setDefaultEntries();
     }
-    DialogBoxParamA(instance, MAKEINTRESOURCEA(kMainDialog), nullptr, mainDialogProc, 0);
-    saveEntryTable();
-    notifyLauncher();
+    for (;;) {
+        DialogBoxParamA(instance, MAKEINTRESOURCEA(kMainDialog), nullptr, mainDialogProc, 0);
+        DWORD error = saveEntryTable();
+        if (error == 0) {
+            // A launcher left with no entries starts a new editor while it
+            // reloads; that editor must find the mutex gone.
+            CloseHandle(mutex);
+            notifyLauncher();
+            break;
+        }
+        // Without a change to lose, the file already holds the table.
+        if (!tableChanged) break;
+        std::string text = saveFailureText(error, kCloseUnsavedText);
+        if (MessageBoxA(nullptr, text.c_str(), kErrorCaption, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) break;
+    }
     releaseAllIcons();
     return 0;
 }

@@ -60,12 +60,19 @@ void drawEntryItem(const DRAWITEMSTRUCT* item) {
     drawText(dc, box.left + kNumberX, box.top + kSecondLineY, entrySecondLine(entry));
 }
 
-// The list, the settings file and the launcher follow every change.
+// The list, the settings file and the launcher follow every change. A save
+// that failed is said at once; the launcher then keeps what the file holds,
+// and the table keeps the change for the next save.
 static void afterChange(HWND dialog) {
     fillEntryList(GetDlgItem(dialog, kEntryList));
     updateEntryButtons(dialog);
-    saveEntryTable();
-    notifyLauncher();
+    tableChanged = true;
+    DWORD error = saveEntryTable();
+    if (error == 0) {
+        notifyLauncher();
+    } else {
+        MessageBoxA(dialog, saveFailureText(error, kChangeNotSavedText).c_str(), kErrorCaption, MB_OK | MB_ICONHAND);
+    }
 }
 
 static void addEntry(HWND dialog) {

@@ -2,34 +2,105 @@
 
 #include <windows.h>
 
-static void writeValue(const char* path, const char* section, const char* key, const std::string& value) {
-    if (valueNeedsQuoting(value.c_str(), static_cast<int>(value.size()))) {
-        std::string quoted = "\"" + value + "\"";
-        WritePrivateProfileStringA(section, key, quoted.c_str(), path);
-    } else {
-        WritePrivateProfileStringA(section, key, value.c_str(), path);
-    }
+// 0 after a write that worked, else why it failed.
+static DWORD writeResult(BOOL written) {
+    if (written) return 0;
+    DWORD error = GetLastError();
+    return error != 0 ? error : ERROR_WRITE_FAULT;
 }
 
-void writeEntrySection(const char* path, int n, const StoredEntry& entry) {
+static DWORD writeValue(const char* path, const char* section, const char* key, const std::string& value) {
+    if (valueNeedsQuoting(value.c_str(), static_cast<int>(value.size()))) {
+        std::string quoted = "\"" + value + "\"";
+        return writeResult(WritePrivateProfileStringA(section, key, quoted.c_str(), path));
+    }
+    return writeResult(WritePrivateProfileStringA(section, key, value.c_str(), path));
+}
+
+DWORD writeEntrySection(const char* path, int n, const StoredEntry& entry) {
     char section[kShortValueSize];
     char key[kShortValueSize];
     char shift[kShortValueSize];
     sectionName(n, section);
     formatKeyValue(entry.key, key);
     wsprintfA(shift, "%d", entry.shift);
-    WritePrivateProfileStringA(section, kKeyKey, key, path);
-    WritePrivateProfileStringA(section, kShiftKey, shift, path);
-    writeValue(path, section, kFileKey, entry.file);
-    writeValue(path, section, kDirKey, entry.dir);
-    writeValue(path, section, kParamKey, entry.param);
-    writeValue(path, section, kTitleKey, entry.title);
+    DWORD error = writeResult(WritePrivateProfileStringA(section, kKeyKey, key, path));
+    if (error == 0) error = writeResult(WritePrivateProfileStringA(section, kShiftKey, shift, path));
+    if (error == 0) error = writeValue(path, section, kFileKey, entry.file);
+    if (error == 0) error = writeValue(path, section, kDirKey, entry.dir);
+    if (error == 0) error = writeValue(path, section, kParamKey, entry.param);
+    if (error == 0) error = writeValue(path, section, kTitleKey, entry.title);
+    return error;
 }
 
-void writeTerminator(const char* path, int n) {
+DWORD writeTerminator(const char* path, int n) {
     char section[kShortValueSize];
     sectionName(n, section);
-    WritePrivateProfileStringA(section, kKeyKey, "", path);
+    return writeResult(WritePrivateProfileStringA(section, kKeyKey, "", path));
+}
+
+// Copies the bytes of from (nothing when it does not exist) into a new file to.
+static DWORD copyCurrentFile(const char* from, const char* to) {
+    HANDLE source = CreateFileA(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD error = 0;
+    if (source == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) return error;
+        error = 0;
+    }
+    HANDLE copy = CreateFileA(to, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (copy == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+    } else {
+        char block[4096];
+        DWORD got = 0;
+        while (error == 0 && source != INVALID_HANDLE_VALUE) {
+            if (!ReadFile(source, block, sizeof block, &got, nullptr)) {
+                error = GetLastError();
+            } else if (got == 0) {
+                break;
+            } else {
+                DWORD put = 0;
+                if (!WriteFile(copy, block, got, &put, nullptr)) error = GetLastError();
+                else if (put != got) error = ERROR_WRITE_FAULT;
+            }
+        }
+        CloseHandle(copy);
+    }
+    if (source != INVALID_HANDLE_VALUE) CloseHandle(source);
+    return error;
+}
+
+DWORD beginSave(const char* settingsPath, char copyPath[MAX_PATH]) {
+    if (!pathBeside(settingsPath, kSaveCopyFileName, copyPath, MAX_PATH)) return ERROR_FILENAME_EXCED_RANGE;
+    DWORD error = copyCurrentFile(settingsPath, copyPath);
+    if (error != 0) DeleteFileA(copyPath);
+    return error;
+}
+
+// Puts what the copy holds on the disk before it takes the file's place, so
+// that a power loss right after the save cannot leave an empty file behind.
+static DWORD flushCopy(const char* copyPath) {
+    // Hands any profile data still cached for the copy to the file.
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, copyPath);
+    HANDLE copy = CreateFileA(copyPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (copy == INVALID_HANDLE_VALUE) return GetLastError();
+    DWORD error = FlushFileBuffers(copy) ? 0 : GetLastError();
+    CloseHandle(copy);
+    return error;
+}
+
+DWORD finishSave(const char* settingsPath, const char* copyPath, DWORD error) {
+    if (error == 0) error = flushCopy(copyPath);
+    if (error == 0 &&
+        !MoveFileExA(copyPath, settingsPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = GetLastError();
+        if (error == 0) error = ERROR_WRITE_FAULT;
+    }
+    if (error != 0) DeleteFileA(copyPath);
+    return error;
 }
 
 static std::string readValue(const char* path, const char* section, const char* key) {
