@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "entry_file.h"
 #include "harness.h"
 
 using namespace harness;
@@ -110,7 +111,7 @@ Row keyToStart(int runs) {
         if (started != 0) direct.push_back(seconds(started - start) * 1000);
     }
     return {"Key to start (SendInput of Windows+key to the started program's first instruction)", median(viaKey),
-            median(direct), "ms", "at most 1.10"};
+            median(direct), "ms", "at most 1.05"};
 }
 
 double reloadTime(int count, int runs) {
@@ -149,9 +150,39 @@ std::vector<Row> memory() {
     // Private bytes are the committed private memory, PagefileUsage (Wine
     // leaves PrivateUsage at 0; on Windows the two are the same figure).
     return {{"Launcher private bytes, 30 entries, against a bare window and message loop",
-             product.PagefileUsage / 1024.0, floor.PagefileUsage / 1024.0, "KiB", "at most 1.2"},
+             product.PagefileUsage / 1024.0, floor.PagefileUsage / 1024.0, "KiB", "at most 1.10"},
             {"Launcher working set, 30 entries, against a bare window and message loop",
-             product.WorkingSetSize / 1024.0, floor.WorkingSetSize / 1024.0, "KiB", "at most 1.2"}};
+             product.WorkingSetSize / 1024.0, floor.WorkingSetSize / 1024.0, "KiB", "at most 1.10"}};
+}
+
+// A save of 30 entries, one title changed, over the file that holds them:
+// through the copy that takes the file's place, against the same profile
+// writes straight into the file.
+Row save(int runs) {
+    TempFolder folder{"benchsave"};
+    std::string path = folder.file("qztamlo.ini");
+    StoredEntry table[kMaxEntries];
+    for (int i = 0; i < kMaxEntries; ++i) {
+        table[i].key = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"[i];
+        table[i].file = "f.exe";
+        table[i].param = "x";
+    }
+    std::vector<double> whole, direct;
+    for (int i = 0; i < runs * 4; ++i) {
+        writeFile(path, entries(kMaxEntries, "f.exe"));
+        table[0].title = "run " + std::to_string(i);
+        LONGLONG start = now();
+        saveEntries(path.c_str(), table);
+        whole.push_back(seconds(now() - start) * 1000);
+
+        writeFile(path, entries(kMaxEntries, "f.exe"));
+        start = now();
+        for (int n = 0; n < kMaxEntries; ++n) writeEntrySection(path.c_str(), n + 1, table[n]);
+        writeTerminator(path.c_str(), kMaxEntries + 1);
+        direct.push_back(seconds(now() - start) * 1000);
+    }
+    return {"Settings save, 30 entries, against the same profile writes straight into the file", median(whole),
+            median(direct), "ms", "at most 2"};
 }
 
 double editorStart(int plugins, int runs) {
@@ -187,7 +218,7 @@ Row editor(int runs) {
 
 int main(int argc, char** argv) {
     int runs = argc > 1 ? atoi(argv[1]) : 15;
-    std::vector<Row> rows{keyToStart(runs), reload(runs)};
+    std::vector<Row> rows{keyToStart(runs), reload(runs), save(runs)};
     for (const Row& row : memory()) rows.push_back(row);
     rows.push_back(editor(std::max(3, runs / 2)));
     printf("| Figure | Measured | Floor | Ratio | Goal |\n|---|---|---|---|---|\n");

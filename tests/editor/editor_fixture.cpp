@@ -12,6 +12,17 @@ std::string entrySection(int n, const std::string& key, int shift, const std::st
 
 std::string endSection(int n) { return "[" + std::to_string(n) + "]\r\nKey=\r\n"; }
 
+std::string numberedEntry(int n, int entry) {
+    char key = static_cast<char>(entry <= 26 ? 'A' + entry - 1 : '0' + entry - 27);
+    return entrySection(n, std::string(1, key), 0, "f" + std::to_string(entry) + ".exe", "t" + std::to_string(entry));
+}
+
+std::string numberedEntries(int first, int last) {
+    std::string bytes;
+    for (int entry = first; entry <= last; ++entry) bytes += numberedEntry(entry - first + 1, entry);
+    return bytes;
+}
+
 std::string defaultEntriesFile() {
     return entrySection(1, "N", 0, "notepad.exe", "メモ帳") + entrySection(2, "C", 0, "calc.exe", "電卓") +
            entrySection(3, "K", 0, "Plugins\\Settings.exe", "設定ダイアログ") +
@@ -53,6 +64,17 @@ LauncherStandIn::~LauncherStandIn() {
 int LauncherStandIn::reloads() const {
     pump(50);
     return reloadCount;
+}
+
+bool LauncherStandIn::waitForReloads(int count, DWORD timeoutMs) const {
+    DWORD start = GetTickCount();
+    while (reloadCount < count) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    }
+    return true;
 }
 
 void EditorTest::TearDown() {

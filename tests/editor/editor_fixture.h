@@ -33,6 +33,11 @@ constexpr int kParam = 1022;
 std::string entrySection(int n, const std::string& key, int shift, const std::string& file,
                          const std::string& title, const std::string& dir = "", const std::string& param = "");
 std::string endSection(int n);
+// Entry number entry of a numbered table (keys A..Z then 0..9, files
+// f<entry>.exe, titles t<entry>), stored in section n.
+std::string numberedEntry(int n, int entry);
+// Entries first..last of that table in sections 1, 2, ...
+std::string numberedEntries(int first, int last);
 // The four entries of a first start, as the editor saves them.
 std::string defaultEntriesFile();
 
@@ -46,6 +51,9 @@ public:
     LauncherStandIn(const LauncherStandIn&) = delete;
     LauncherStandIn& operator=(const LauncherStandIn&) = delete;
     int reloads() const;
+    // Pumps messages without pause until count reloads have come; false
+    // when timeoutMs passed first.
+    bool waitForReloads(int count, DWORD timeoutMs) const;
 
 private:
     HWND window_ = nullptr;

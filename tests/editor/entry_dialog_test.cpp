@@ -144,6 +144,36 @@ TEST_F(EditorTest, APathTooLongForItsBufferIsRefusedNotCut) {
     closeEditor();
 }
 
+// Values longer than the fields take can only come from the file; an entry
+// holding them must still be editable, and they are kept whole.
+TEST_F(EditorTest, LongStoredValuesTheUserLeftAloneAreKeptWhole) {
+    const std::string longFile = "C:\\" + std::string(293, 'f') + ".exe";  // 300 bytes
+    const std::string longParam(600, 'p');
+    writeSettings(entrySection(1, "N", 0, longFile, "old", "", longParam) + endSection(2));
+    openEditor();
+    selectEntry(0);
+    HWND entryDialog = openEntryDialog(control::kEdit, 1);
+    ASSERT_NE(entryDialog, nullptr);
+    setText(GetDlgItem(entryDialog, control::kTitle), "new");
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+    EXPECT_FALSE(waitForMessageBox(editor.id(), 200).found()) << "an unchanged long value was refused";
+    EXPECT_EQ(settings(), entrySection(1, "N", 0, longFile, "new", "", longParam) + endSection(2));
+
+    // Changed by the user, a long text is refused as ever.
+    selectEntry(0);
+    entryDialog = openEntryDialog(control::kEdit, 1);
+    ASSERT_NE(entryDialog, nullptr);
+    setText(GetDlgItem(entryDialog, control::kParam), std::string(600, 'q'));
+    EXPECT_FALSE(pressEntryOk(entryDialog));
+    MessageBoxSeen box = waitForMessageBox(editor.id());
+    ASSERT_TRUE(box.found()) << "a long text the user typed was taken";
+    closeMessageBox(box);
+    setText(GetDlgItem(entryDialog, control::kParam), longParam);
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+    EXPECT_EQ(settings(), entrySection(1, "N", 0, longFile, "new", "", longParam) + endSection(2));
+    closeEditor();
+}
+
 TEST_F(EditorTest, ALibraryEntryIsReadWithoutRunningItsCode) {
     const std::string library = testProgramsFolder() + "\\editor_tripwire.dll";
     // The tripwire works: loading the library normally leaves its mark.

@@ -1,5 +1,5 @@
 // The editor's resources as built into qzovxset.exe: both dialog templates
-// control by control, the Windows-key icon and the manifest.
+// control by control and the Windows-key icon.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -222,16 +222,6 @@ TEST_F(EditorResources, WindowsKeyIconIsOne32PixelImageOf256Colours) {
     WORD bits;
     CopyMemory(&bits, entry + 6, sizeof bits);
     EXPECT_EQ(bits, 8);
-}
-
-TEST_F(EditorResources, ManifestNamesCommonControls6) {
-    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
-    ASSERT_NE(found, nullptr);
-    std::string manifest(static_cast<const char*>(LockResource(LoadResource(module, found))),
-                         SizeofResource(module, found));
-    size_t at = manifest.find("name=\"Microsoft.Windows.Common-Controls\"");
-    ASSERT_NE(at, std::string::npos) << manifest;
-    EXPECT_NE(manifest.find("version=\"6.0.0.0\"", at), std::string::npos);
 }
 
 }  // namespace

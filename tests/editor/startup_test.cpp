@@ -11,16 +11,6 @@ namespace {
 constexpr char kWarningCaption[] = "Orvex Fenlo 設定";
 constexpr char kWarningText[] = "データの読み込みに失敗しました。\n標準の設定を使用します。";
 
-// A file of count entries, A..Z then 0..9, each with its own file and title.
-std::string manyEntries(int count) {
-    std::string bytes;
-    for (int n = 1; n <= count; ++n) {
-        char key = static_cast<char>(n <= 26 ? 'A' + n - 1 : '0' + n - 27);
-        bytes += entrySection(n, std::string(1, key), 0, "f" + std::to_string(n) + ".exe", "t" + std::to_string(n));
-    }
-    return bytes;
-}
-
 TEST_F(EditorTest, NothingToLoadWarnsOnceAndClosingSavesTheFourDefaults) {
     struct Case {
         const char* what;
@@ -54,7 +44,7 @@ TEST_F(EditorTest, NothingToLoadWarnsOnceAndClosingSavesTheFourDefaults) {
 }
 
 TEST_F(EditorTest, MoreThanThirtyEntriesLoadThirtyAndAddSaysTheTableIsFull) {
-    const std::string thirty = manyEntries(30);
+    const std::string thirty = numberedEntries(1, 30);
     writeSettings(thirty + entrySection(31, "X", 0, "f31.exe", "t31") + entrySection(32, "Y", 0, "f32.exe", "t32"));
     LauncherStandIn launcher;
     openEditor();

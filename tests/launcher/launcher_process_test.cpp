@@ -99,6 +99,36 @@ TEST_F(LauncherTest, ATakenCombinationIsReportedByEntryNumberAndTheRestStillWork
     }
 }
 
+// The error box runs a message loop, so the editor's reload can arrive while
+// it is open: the user answers the box by giving entry 2 another key.
+TEST_F(LauncherTest, AReloadWhileARegistrationBoxIsOpenEndsThatRegistrationPass) {
+    for (const char* name : {"n.exe", "k.exe", "m.exe"}) addProbe(name);
+    writeSettings(section(1, "N", 0, folder.file("n.exe")) + section(2, "N", 0, folder.file("k.exe")) +
+                  section(3, "M", 0, folder.file("m.exe")) + terminator(4));
+    startLauncher();
+    MessageBoxSeen box = waitForMessageBox(launcher.id());
+    ASSERT_TRUE(box.found());
+    EXPECT_EQ(box.text, registerFailedText(2));
+
+    writeSettings(section(1, "N", 0, folder.file("n.exe")) + section(2, "K", 0, folder.file("k.exe")) +
+                  section(3, "M", 0, folder.file("m.exe")) + terminator(4));
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(launcherWindow, kReloadMessage, 0, 0, SMTO_NORMAL, 10000, &answer))
+        << "the reload was not handled while the box was open";
+    EXPECT_FALSE(combinationIsFree(MOD_WIN, 'K'));
+    closeMessageBox(box);
+    MessageBoxSeen second = waitForMessageBox(launcher.id(), 2000);
+    EXPECT_FALSE(second.found()) << "a box for an entry that registered: " << second.text;
+
+    ForegroundWindow front;
+    for (const char* chord : {"N", "K", "M"}) {
+        pressWinChord({}, chord[0]);
+        std::string probe = std::string(1, static_cast<char>(chord[0] - 'A' + 'a')) + ".exe";
+        EXPECT_TRUE(waitForProbe(probe)) << chord;
+    }
+    stopLauncher();
+}
+
 TEST_F(LauncherTest, AFileThatCannotBeStartedShowsTheStartErrorEachTime) {
     writeSettings(section(1, "Q", 0, folder.file("missing.exe")) + terminator(2));
     startLauncher();

@@ -173,6 +173,31 @@ TEST_F(SystemTest, DeletingEveryEntryLeavesTheLauncherEmptyWithOneEditorAtATime)
     EXPECT_TRUE(launcher.running());
 }
 
+// The closing reload of an empty table makes the launcher start a new editor
+// while the old one is still ending: the new one must come up every time.
+TEST_F(SystemTest, ClosingWithAnEmptyTableAlwaysBringsUpExactlyOneNewEditor) {
+    writeSettings(endSection(1));
+    startLauncher();
+    adoptEditorWithWarning();
+    for (int round = 0; round < 10 && !HasFatalFailure(); ++round) {
+        SCOPED_TRACE(round);
+        for (int left = entryCount(); left > 0; --left) {
+            selectEntry(0);
+            PostMessageA(mainDialog, WM_COMMAND, MAKEWPARAM(control::kDelete, BN_CLICKED), 0);
+            ASSERT_TRUE(waitUntil([&] { return entryCount() == left - 1; }));
+        }
+        Process closing = std::move(editor);
+        PostMessageA(mainDialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_EQ(closing.waitForExit(5000), 0u) << "the editor did not end";
+        adoptEditorWithWarning();
+        if (HasFatalFailure()) return;
+        EXPECT_NE(editor.id(), closing.id());
+        pump(500);
+        EXPECT_EQ(editorDialogs().size(), 1u);
+        EXPECT_FALSE(waitForMessageBox(0, 100).found()) << "a box besides the one editor";
+    }
+}
+
 TEST_F(SystemTest, ATakenHotkeyHoldsTheEditorUntilTheLauncherBoxIsClosed) {
     const int heldId = 0x5151;
     ASSERT_TRUE(RegisterHotKey(nullptr, heldId, MOD_WIN, 'Q'));
