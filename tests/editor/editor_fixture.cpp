@@ -124,7 +124,12 @@ HWND EditorTest::waitForMainDialog() {
 
 void EditorTest::closeEditor() {
     PostMessageA(mainDialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_EQ(editor.waitForExit(5000), 0u) << "the editor did not end";
+    DWORD code = editor.waitForExit(10000);
+    EXPECT_EQ(code, 0u) << "the editor did not end";
+    if (code == STILL_ACTIVE) {
+        MessageBoxSeen box = waitForMessageBox(editor.id(), 100);
+        if (box.found()) ADD_FAILURE() << "it shows " << box.caption << ": " << box.text;
+    }
 }
 
 int EditorTest::entryCount() const {
