@@ -22,14 +22,6 @@ void setLauncherWindow(HWND window) {
     launcherWindow = window;
 }
 
-UINT registrationModifiers(int shiftByte) {
-    UINT modifiers = MOD_WIN;
-    if (shiftByte & kHotkeyShift) modifiers |= MOD_SHIFT;
-    if (shiftByte & kHotkeyCtrl) modifiers |= MOD_CONTROL;
-    if (shiftByte & kHotkeyAlt) modifiers |= MOD_ALT;
-    return modifiers;
-}
-
 int readHotkeyTable(const char* settingsPath) {
     // Each text is read into its own scratch buffer first, so nothing is
     // copied into the pool unless all three fit whole.

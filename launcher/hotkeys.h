@@ -22,10 +22,6 @@ extern char stringPool[];
 void setLauncherContext(HWND window, const char* settingsPath, const char* editorPath);
 void setLauncherWindow(HWND window);
 
-// RegisterHotKey flags for a stored modifier byte: MOD_WIN plus Shift, Ctrl
-// and Alt as flagged; the extended-key flag adds nothing.
-UINT registrationModifiers(int shiftByte);
-
 // Reads the settings file into the table and returns the number of entries.
 int readHotkeyTable(const char* settingsPath);
 

@@ -76,6 +76,10 @@ constexpr WPARAM kHotkeyRules = 186;
 // Modifiers put in place of a refused combination: none.
 constexpr LPARAM kHotkeyReplacement = 0;
 
+// Identifier under which the entry dialog registers a key for a moment, to
+// see whether Windows or another program holds it.
+constexpr int kHotkeyProbeId = 1;
+
 // Text fields and picker results are read through buffers of this size.
 constexpr int kFieldBufferSize = MAX_PATH;
 // OPENFILENAME_SIZE_VERSION_400A, the record without the fields later versions
@@ -104,6 +108,16 @@ constexpr char kCurrentSettingSuffix[] = ")";
 constexpr char kChoosePluginText[] = "プラグインを選択してください。";
 constexpr char kPathTooLongText[] =
     "ファイル、ディレクトリまたは引数が長すぎます。\r\n259バイト以内にしてください。";
+// Asked, with the editor's caption, when the dialog closes with a key another
+// entry has (%d: that entry's number) or one Windows or another program holds.
+constexpr char kSameHotkeyFormat[] =
+    "このキーは%d番キーと同じです。\r\n"
+    "このままでは一方の登録に失敗します。このキーのままにしますか？";
+constexpr char kTakenHotkeyText[] =
+    "このキーはWindowsや他アプリが使用しています。\r\n"
+    "このままでは登録に失敗します。このキーのままにしますか？";
+// Yes keeps the key; No, the default, goes back to the hotkey field.
+constexpr UINT kHotkeyQuestionStyle = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
 constexpr char kChooseFileTitle[] = "ファイルを開く";
 constexpr char kFileFilter[] =
     "実行可能ファイル|*.exe;*.com;*.scr;*.bat|文書|*.txt;*.doc;*.pdf|画像|"

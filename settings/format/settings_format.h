@@ -23,6 +23,12 @@ constexpr int kHotkeyCtrl = 2;
 constexpr int kHotkeyAlt = 4;
 constexpr int kHotkeyExt = 8;
 
+// RegisterHotKey flags for a stored modifier byte: MOD_WIN always, plus
+// MOD_SHIFT, MOD_CONTROL and MOD_ALT as flagged; the extended-key flag names
+// no modifier and adds nothing. The launcher registers its hotkeys this way,
+// and the editor checks a key the way the launcher will register it.
+unsigned registrationModifiers(int shiftByte);
+
 // Position of the last backslash in a path, or -1. Walks the text as
 // Shift-JIS, so the second byte of a double-byte character (ソ is 83 5C) is
 // never taken for a separator.

@@ -315,6 +315,17 @@ void closeMessageBox(const MessageBoxSeen& box) {
     waitUntil([&] { return !IsWindow(box.window); }, 3000);
 }
 
+void pressMessageBoxButton(const MessageBoxSeen& box, int button) {
+    if (box.window == nullptr) return;
+    HWND control = GetDlgItem(box.window, button);
+    if (control == nullptr) {
+        ADD_FAILURE() << "the box has no button " << button << ": " << box.text;
+        return;
+    }
+    PostMessageA(box.window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+    waitUntil([&] { return !IsWindow(box.window); }, 3000);
+}
+
 int closeAllMessageBoxes(DWORD pid) {
     int count = 0;
     for (;;) {
