@@ -130,7 +130,7 @@ static void openEntry(HWND dialog, int index) {
     WORD hotkey = MAKEWORD(entry.key & 0xFF, entry.shift & 0xFF);
     SendDlgItemMessageA(dialog, kHotkeyField, HKM_SETHOTKEY, hotkey, 0);
     SetDlgItemTextA(dialog, kTitleEdit, entry.title.c_str());
-    std::string name = pluginNameOf(entry.file.c_str());
+    std::string name = pluginNameOf(entry.file.c_str(), editorFolder);
     if (!name.empty()) {
         CheckDlgButton(dialog, kPluginRadio, BST_CHECKED);
         SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(currentSettingRow(name).c_str()));
@@ -201,8 +201,9 @@ static void closeEntry(HWND dialog) {
             MessageBoxA(dialog, kChoosePluginText, kErrorCaption, MB_ICONINFORMATION);
             return;
         }
+        // The rows were made from the catalogue, which never changes while
+        // the editor runs: a row names a record, or the current setting (-1).
         record = recordIndexOfRow(row, currentRowShown);
-        if (record >= static_cast<int>(pluginCatalogue.size())) return;
     }
     if (!confirmHotkey(dialog, LOBYTE(hotkey), HIBYTE(hotkey))) return;
 

@@ -91,8 +91,8 @@ TEST_F(EditorTest, AKeyTheLauncherWouldFailToRegisterIsAskedAboutBeforeAnythingI
             EXPECT_EQ(box.text, c.question);
             pressMessageBoxButton(box, IDNO);
             EXPECT_TRUE(IsWindowVisible(entryDialog));
-            EXPECT_TRUE(waitUntil([&] { return focusedWindow(entryDialog) == GetDlgItem(entryDialog, control::kHotkey); },
-                                  2000));
+            HWND field = GetDlgItem(entryDialog, control::kHotkey);
+            EXPECT_TRUE(waitUntil([&] { return focusedWindow(entryDialog) == field; }, 2000));
             EXPECT_EQ(settings(), c.before);
             if (launcher) EXPECT_EQ(launcher->reloads(), 0);
 
