@@ -20,7 +20,7 @@ constexpr char kTaskbarCreatedMessage[] = "TaskbarCreated";
 constexpr char kSettingsFileName[] = "qzTamlo.ini";
 constexpr char kEditorFileName[] = "qzOVXset.exe";
 
-// Size of the settings-path and editor-path buffers.
+// Size of the launcher's path buffers: its folder, the settings file, the editor.
 constexpr int kPathBufferSize = 256;
 
 // Resources (numbers in launcher_resource.h).
