@@ -8,26 +8,15 @@
 HotkeyEntry hotkeyTable[kMaxEntries];
 char stringPool[kStringPoolSize];
 
-static HWND launcherWindow;
-static const char* settingsFilePathText = "";
-static const char* editorPathText = "";
+// Built once by buildLauncherPaths, before anything below runs.
+static char launcherFolder[kPathBufferSize];  // ends in a backslash
+static char settingsFile[kPathBufferSize];
+static char editorFile[kPathBufferSize];
 
-void setLauncherContext(HWND window, const char* settingsPath, const char* editorPath) {
-    launcherWindow = window;
-    settingsFilePathText = settingsPath;
-    editorPathText = editorPath;
-}
-
-void setLauncherWindow(HWND window) {
-    launcherWindow = window;
-}
-
-UINT registrationModifiers(int shiftByte) {
-    UINT modifiers = MOD_WIN;
-    if (shiftByte & kHotkeyShift) modifiers |= MOD_SHIFT;
-    if (shiftByte & kHotkeyCtrl) modifiers |= MOD_CONTROL;
-    if (shiftByte & kHotkeyAlt) modifiers |= MOD_ALT;
-    return modifiers;
+bool buildLauncherPaths() {
+    return settingsFilePath("", launcherFolder, kPathBufferSize) &&
+           settingsFilePath(kSettingsFileName, settingsFile, kPathBufferSize) &&
+           settingsFilePath(kEditorFileName, editorFile, kPathBufferSize);
 }
 
 int readHotkeyTable(const char* settingsPath) {
@@ -74,8 +63,8 @@ int readHotkeyTable(const char* settingsPath) {
     return place;
 }
 
-void loadHotkeyTable() {
-    if (readHotkeyTable(settingsFilePathText) == 0) startEditor();
+void loadHotkeyTable(HWND owner) {
+    if (readHotkeyTable(settingsFile) == 0) startEditor(owner);
 }
 
 // Counts the registration passes. The error box runs a message loop, so a
@@ -84,24 +73,24 @@ void loadHotkeyTable() {
 // entries that registered.
 static unsigned registrationPass;
 
-void registerHotkeys() {
+void registerHotkeys(HWND window) {
     unsigned pass = ++registrationPass;
     for (int p = 0; p < kMaxEntries && hotkeyTable[p].keyCode != 0; ++p) {
-        if (RegisterHotKey(launcherWindow, p + 1, hotkeyTable[p].modifiers, hotkeyTable[p].keyCode)) continue;
+        if (RegisterHotKey(window, p + 1, hotkeyTable[p].modifiers, hotkeyTable[p].keyCode)) continue;
         char message[256];
         wsprintfA(message, kRegisterFailedText, p + 1);
-        MessageBoxA(launcherWindow, message, kErrorCaption, MB_OK | MB_ICONHAND);
+        MessageBoxA(window, message, kErrorCaption, MB_OK | MB_ICONHAND);
         if (pass != registrationPass) return;
     }
 }
 
-void unregisterHotkeys() {
+void unregisterHotkeys(HWND window) {
     for (int p = 0; p < kMaxEntries && hotkeyTable[p].keyCode != 0; ++p) {
-        UnregisterHotKey(launcherWindow, p + 1);
+        UnregisterHotKey(window, p + 1);
     }
 }
 
-void launchEntry(WPARAM identifier) {
+void launchEntry(HWND window, WPARAM identifier) {
     // An identifier naming no entry of the current table is ignored.
     if (identifier < 1 || identifier > static_cast<WPARAM>(kMaxEntries)) return;
     for (WPARAM p = 0; p < identifier; ++p) {
@@ -110,15 +99,14 @@ void launchEntry(WPARAM identifier) {
     const HotkeyEntry& entry = hotkeyTable[identifier - 1];
     static char fullPath[MAX_PATH];
     // The shell resolves a relative file against the current folder, which
-    // at logon is not ours: plug-in entries ("Plugins\...") would fail. The
-    // settings file lies in the launcher's folder, so its path names that folder.
-    const char* file = pathInModuleFolder(entry.file, settingsFilePathText, fullPath, MAX_PATH);
-    HINSTANCE result = ShellExecuteA(launcherWindow, nullptr, file, entry.param, entry.dir, SW_SHOW);
+    // at logon is not ours: plug-in entries ("Plugins\...") would fail.
+    const char* file = pathInModuleFolder(entry.file, launcherFolder, fullPath, MAX_PATH);
+    HINSTANCE result = ShellExecuteA(window, nullptr, file, entry.param, entry.dir, SW_SHOW);
     if (reinterpret_cast<INT_PTR>(result) <= 32) {
-        MessageBoxA(launcherWindow, kStartFailedText, kErrorCaption, MB_OK | MB_ICONHAND);
+        MessageBoxA(window, kStartFailedText, kErrorCaption, MB_OK | MB_ICONHAND);
     }
 }
 
-void startEditor() {
-    ShellExecuteA(launcherWindow, nullptr, editorPathText, nullptr, nullptr, SW_SHOW);
+void startEditor(HWND owner) {
+    ShellExecuteA(owner, nullptr, editorFile, nullptr, nullptr, SW_SHOW);
 }

@@ -18,20 +18,19 @@ struct HotkeyEntry {
 extern HotkeyEntry hotkeyTable[kMaxEntries];
 extern char stringPool[];
 
-// Handed over by the process part before any call below.
-void setLauncherContext(HWND window, const char* settingsPath, const char* editorPath);
-void setLauncherWindow(HWND window);
-
-// RegisterHotKey flags for a stored modifier byte: MOD_WIN plus Shift, Ctrl
-// and Alt as flagged; the extended-key flag adds nothing.
-UINT registrationModifiers(int shiftByte);
+// The launcher's folder and the settings file and editor in it, kept here;
+// false when the folder is too deep for them. Called once, before the rest.
+bool buildLauncherPaths();
 
 // Reads the settings file into the table and returns the number of entries.
 int readHotkeyTable(const char* settingsPath);
 
-// readHotkeyTable on the launcher's settings file; an empty table starts the editor.
-void loadHotkeyTable();
-void registerHotkeys();
-void unregisterHotkeys();
-void launchEntry(WPARAM identifier);
-void startEditor();
+// readHotkeyTable on the launcher's settings file; an empty table starts the
+// editor, owned by owner (null while the launcher's window does not exist).
+void loadHotkeyTable(HWND owner);
+// The hotkeys belong to the launcher's hidden window, which also owns the
+// error boxes and is handed to the shell.
+void registerHotkeys(HWND window);
+void unregisterHotkeys(HWND window);
+void launchEntry(HWND window, WPARAM identifier);
+void startEditor(HWND owner);

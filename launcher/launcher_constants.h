@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "launcher_resource.h"
 #include "reload_message.h"  // kLauncherWindowClass, kReloadMessage
 
 // Message the tray icon sends to the hidden window.
@@ -19,17 +20,17 @@ constexpr char kTaskbarCreatedMessage[] = "TaskbarCreated";
 constexpr char kSettingsFileName[] = "qzTamlo.ini";
 constexpr char kEditorFileName[] = "qzOVXset.exe";
 
-// Size of the settings-path and editor-path buffers.
+// Size of the launcher's path buffers: its folder, the settings file, the editor.
 constexpr int kPathBufferSize = 256;
 
-// Resources.
-constexpr int kIconResource = 1;      // icon group: 16x16 and 32x32
-constexpr int kMenuResource = 10000;  // the tray menu
+// Resources (numbers in launcher_resource.h).
+constexpr int kIconResource = IDI_LAUNCHER;    // icon group: 16x16 and 32x32
+constexpr int kMenuResource = IDR_TRAY_MENU;  // the tray menu
 
 // Menu commands.
-constexpr WORD kCommandSettings = 10002;
-constexpr WORD kCommandAbout = 10003;
-constexpr WORD kCommandExit = 10005;
+constexpr WORD kCommandSettings = IDM_SETTINGS;
+constexpr WORD kCommandAbout = IDM_ABOUT;
+constexpr WORD kCommandExit = IDM_EXIT;
 
 // Tip of the tray icon.
 constexpr char kIconTip[] = "Orvex Fenlo";

@@ -11,9 +11,6 @@ static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the tray record is the 88-byte for
 static_assert(sizeof(WNDCLASSEXA) == 48, "32-bit window class record");
 #endif
 
-static HWND launcherWindow;
-static char settingsPath[kPathBufferSize];
-static char editorPath[kPathBufferSize];
 static UINT taskbarCreatedMessage;
 static NOTIFYICONDATAA iconRecord;
 
@@ -35,22 +32,22 @@ static LRESULT CALLBACK launcherWndProc(HWND window, UINT message, WPARAM wParam
         return 0;
     case kIconCallbackMessage:
         if (lParam == WM_RBUTTONDOWN) showTrayMenu(window);
-        else if (lParam == WM_LBUTTONDBLCLK) startEditor();
+        else if (lParam == WM_LBUTTONDBLCLK) startEditor(window);
         return 0;
     case WM_HOTKEY:
-        launchEntry(wParam);
+        launchEntry(window, wParam);
         return 0;
     case WM_COMMAND:
         switch (wParam) {
-        case kCommandSettings: startEditor(); break;
+        case kCommandSettings: startEditor(window); break;
         case kCommandAbout: MessageBoxA(window, kAboutText, kAboutCaption, MB_OK | MB_ICONINFORMATION); break;
         case kCommandExit: PostQuitMessage(0); break;
         }
         return 0;
     case kReloadMessage:
-        unregisterHotkeys();
-        loadHotkeyTable();
-        registerHotkeys();
+        unregisterHotkeys(window);
+        loadHotkeyTable(window);
+        registerHotkeys(window);
         return 0;
     }
     if (message == taskbarCreatedMessage && message != 0) {
@@ -58,12 +55,6 @@ static LRESULT CALLBACK launcherWndProc(HWND window, UINT message, WPARAM wParam
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// Both file paths beside the launcher; false when the folder is too deep.
-static bool buildPaths() {
-    return settingsFilePath(kSettingsFileName, settingsPath, kPathBufferSize) &&
-           settingsFilePath(kEditorFileName, editorPath, kPathBufferSize);
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -75,12 +66,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     taskbarCreatedMessage = RegisterWindowMessageA(kTaskbarCreatedMessage);
 
     // A cut path would name another file: refuse rather than read or start it.
-    if (!buildPaths()) {
+    if (!buildLauncherPaths()) {
         MessageBoxA(nullptr, kPathTooLongText, kErrorCaption, MB_OK | MB_ICONHAND);
         ExitProcess(0);
     }
-    setLauncherContext(nullptr, settingsPath, editorPath);
-    loadHotkeyTable();
+    loadHotkeyTable(nullptr);
 
     HICON icon = static_cast<HICON>(
         LoadImageA(instance, MAKEINTRESOURCEA(kIconResource), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
@@ -95,9 +85,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = kLauncherWindowClass;
     RegisterClassExA(&windowClass);
-    launcherWindow = CreateWindowExA(0, kLauncherWindowClass, kWindowTitle, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                     instance, nullptr);
-    setLauncherWindow(launcherWindow);
+    HWND launcherWindow = CreateWindowExA(0, kLauncherWindowClass, kWindowTitle, WS_POPUP, 0, 0, 0, 0, nullptr,
+                                          nullptr, instance, nullptr);
 
     iconRecord.cbSize = NOTIFYICONDATAA_V1_SIZE;
     iconRecord.hWnd = launcherWindow;
@@ -108,7 +97,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     lstrcpynA(iconRecord.szTip, kIconTip, 64);
     Shell_NotifyIconA(NIM_ADD, &iconRecord);
 
-    registerHotkeys();
+    registerHotkeys(launcherWindow);
 
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
@@ -116,7 +105,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         DispatchMessageA(&message);
     }
 
-    unregisterHotkeys();
+    unregisterHotkeys(launcherWindow);
     Shell_NotifyIconA(NIM_DELETE, &iconRecord);
     ExitProcess(0);
 }

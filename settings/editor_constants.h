@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "editor_resource.h"
+#include "plugin_resource.h"
 #include "reload_message.h"  // kLauncherWindowClass, kReloadMessage
 
 #include <cstddef>
@@ -16,42 +18,42 @@ constexpr char kEditorSettingsFileName[] = "qztamlo.ini";
 constexpr char kPluginFolderPrefix[] = "Plugins\\";
 // What the catalogue looks for in that folder.
 constexpr char kPluginSearchPattern[] = "Plugins\\*.exe";
-// String resources of a plug-in.
-constexpr UINT kPluginMarkerString = 11000;
-constexpr UINT kPluginNameString = 11001;
-constexpr UINT kPluginDescriptionString = 11002;
-constexpr UINT kPluginVersionString = 11003;
-// The text string 11000 holds in every plug-in.
-constexpr char kPluginMarker[] = "qzTamloPlugin";
+// String resources of a plug-in (numbers in plugin_resource.h).
+constexpr UINT kPluginMarkerString = IDS_PLUGIN_MARKER;
+constexpr UINT kPluginNameString = IDS_PLUGIN_NAME;
+constexpr UINT kPluginDescriptionString = IDS_PLUGIN_DESCRIPTION;
+constexpr UINT kPluginVersionString = IDS_PLUGIN_VERSION;
+// The text the marker string holds in every plug-in.
+constexpr char kPluginMarker[] = PLUGIN_MARKER_TEXT;
 // Read buffer of the marker.
 constexpr int kMarkerBufferSize = 256;
 // Read buffer of a plug-in's name, description and version.
 constexpr int kPluginTextBufferSize = 1024;
 
-// Dialog resources.
-constexpr int kMainDialog = 101;   // the entry list
-constexpr int kEntryDialog = 103;  // one entry
+// Dialog resources (numbers in editor_resource.h).
+constexpr int kMainDialog = IDD_MAIN;    // the entry list
+constexpr int kEntryDialog = IDD_ENTRY;  // one entry
 
 // Controls of the main dialog.
-constexpr int kEntryList = 1001;
-constexpr int kAddButton = 1002;
-constexpr int kDeleteButton = 1003;
-constexpr int kEditButton = 1004;
-constexpr int kOkButton = 1005;  // also the entry dialog's OK
+constexpr int kEntryList = IDC_ENTRY_LIST;
+constexpr int kAddButton = IDC_ADD;
+constexpr int kDeleteButton = IDC_DELETE;
+constexpr int kEditButton = IDC_EDIT;
+constexpr int kOkButton = IDC_OK;  // also the entry dialog's OK
 
 // Controls of the entry dialog.
-constexpr int kFileRadio = 1007;
-constexpr int kFileEdit = 1009;
-constexpr int kFileBrowseButton = 1011;
-constexpr int kPluginRadio = 1012;
-constexpr int kPluginList = 1013;
-constexpr int kNumberLabel = 1014;
-constexpr int kHotkeyField = 1016;
-constexpr int kTitleEdit = 1017;
-constexpr int kDescriptionLabel = 1018;
-constexpr int kDirEdit = 1020;
-constexpr int kDirBrowseButton = 1021;
-constexpr int kParamEdit = 1022;
+constexpr int kFileRadio = IDC_FILE_RADIO;
+constexpr int kFileEdit = IDC_FILE;
+constexpr int kFileBrowseButton = IDC_FILE_BROWSE;
+constexpr int kPluginRadio = IDC_PLUGIN_RADIO;
+constexpr int kPluginList = IDC_PLUGIN_LIST;
+constexpr int kNumberLabel = IDC_NUMBER_LABEL;
+constexpr int kHotkeyField = IDC_HOTKEY;
+constexpr int kTitleEdit = IDC_TITLE;
+constexpr int kDescriptionLabel = IDC_DESCRIPTION;
+constexpr int kDirEdit = IDC_DIR;
+constexpr int kDirBrowseButton = IDC_DIR_BROWSE;
+constexpr int kParamEdit = IDC_PARAM;
 
 // Height of one two-line item of the entry list, in pixels.
 constexpr int kItemHeight = 40;
@@ -75,6 +77,10 @@ constexpr int kKeyNameBufferSize = 256;
 constexpr WPARAM kHotkeyRules = 186;
 // Modifiers put in place of a refused combination: none.
 constexpr LPARAM kHotkeyReplacement = 0;
+
+// Identifier under which the entry dialog registers a key for a moment, to
+// see whether Windows or another program holds it.
+constexpr int kHotkeyProbeId = 1;
 
 // Text fields and picker results are read through buffers of this size.
 constexpr int kFieldBufferSize = MAX_PATH;
@@ -116,6 +122,16 @@ constexpr char kCurrentSettingSuffix[] = ")";
 constexpr char kChoosePluginText[] = "プラグインを選択してください。";
 constexpr char kPathTooLongText[] =
     "ファイル、ディレクトリまたは引数が長すぎます。\r\n259バイト以内にしてください。";
+// Asked, with the editor's caption, when the dialog closes with a key another
+// entry has (%d: that entry's number) or one Windows or another program holds.
+constexpr char kSameHotkeyFormat[] =
+    "このキーは%d番キーと同じです。\r\n"
+    "このままでは一方の登録に失敗します。このキーのままにしますか？";
+constexpr char kTakenHotkeyText[] =
+    "このキーはWindowsや他アプリが使用しています。\r\n"
+    "このままでは登録に失敗します。このキーのままにしますか？";
+// Yes keeps the key; No, the default, goes back to the hotkey field.
+constexpr UINT kHotkeyQuestionStyle = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
 constexpr char kChooseFileTitle[] = "ファイルを開く";
 constexpr char kFileFilter[] =
     "実行可能ファイル|*.exe;*.com;*.scr;*.bat|文書|*.txt;*.doc;*.pdf|画像|"

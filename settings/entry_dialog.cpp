@@ -4,6 +4,7 @@
 
 #include "editor_constants.h"
 #include "entry_table.h"
+#include "hotkey_check.h"
 #include "plugin_catalogue.h"
 
 #ifndef _WIN64
@@ -129,7 +130,7 @@ static void openEntry(HWND dialog, int index) {
     WORD hotkey = MAKEWORD(entry.key & 0xFF, entry.shift & 0xFF);
     SendDlgItemMessageA(dialog, kHotkeyField, HKM_SETHOTKEY, hotkey, 0);
     SetDlgItemTextA(dialog, kTitleEdit, entry.title.c_str());
-    std::string name = pluginNameOf(entry.file.c_str());
+    std::string name = pluginNameOf(entry.file.c_str(), editorFolder);
     if (!name.empty()) {
         CheckDlgButton(dialog, kPluginRadio, BST_CHECKED);
         SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(currentSettingRow(name).c_str()));
@@ -165,6 +166,22 @@ static std::string readField(HWND dialog, int id) {
     return text;
 }
 
+// Asks before keeping a key the launcher will fail to register; true when
+// the dialog may go on closing. No leaves the user in the hotkey field.
+static bool confirmHotkey(HWND dialog, int key, int shift) {
+    HotkeyCheck check = checkHotkey(dialog, editIndex, key, shift);
+    if (check.conflict == HotkeyConflict::none) return true;
+    char question[kFieldBufferSize];
+    if (check.conflict == HotkeyConflict::otherEntry) {
+        wsprintfA(question, kSameHotkeyFormat, check.otherSlot + 1);
+    } else {
+        lstrcpyA(question, kTakenHotkeyText);
+    }
+    if (MessageBoxA(dialog, question, kEditorCaption, kHotkeyQuestionStyle) == IDYES) return true;
+    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, kHotkeyField)), TRUE);
+    return false;
+}
+
 static void closeEntry(HWND dialog) {
     WORD hotkey = static_cast<WORD>(SendDlgItemMessageA(dialog, kHotkeyField, HKM_GETHOTKEY, 0, 0));
     if (LOBYTE(hotkey) == 0) {
@@ -190,9 +207,11 @@ static void closeEntry(HWND dialog) {
             MessageBoxA(dialog, kChoosePluginText, kErrorCaption, MB_ICONINFORMATION);
             return;
         }
+        // The rows were made from the catalogue, which never changes while
+        // the editor runs: a row names a record, or the current setting (-1).
         record = recordIndexOfRow(row, currentRowShown);
-        if (record >= static_cast<int>(pluginCatalogue.size())) return;
     }
+    if (!confirmHotkey(dialog, LOBYTE(hotkey), HIBYTE(hotkey))) return;
 
     Entry& entry = entryTable[editIndex];
     entry.key = LOBYTE(hotkey);

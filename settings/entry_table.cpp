@@ -5,14 +5,15 @@
 #include "editor_constants.h"
 
 Entry entryTable[kMaxEntries];
-char editorPath[MAX_PATH];
+char editorFolder[MAX_PATH];
 char settingsPath[MAX_PATH];
 
 int EntryIcon::extract(const char* path, int index, int large) {
     HICON largeIcon = nullptr;
     HICON smallIcon = nullptr;
     UINT count = ExtractIconExA(path, index, &largeIcon, &smallIcon, 1);
-    // (UINT)-1 means failure, hence the unsigned compare.
+    // Both sizes were asked for, so a success extracts two icons. The failure
+    // answer (UINT)-1 also exceeds 1 and is excluded by name.
     if (count > 1 && count != static_cast<UINT>(-1)) {
         handle = large ? largeIcon : smallIcon;
         DestroyIcon(large ? smallIcon : largeIcon);
@@ -46,12 +47,8 @@ void EntryIcon::draw(HDC dc, int x, int y) const {
 }
 
 bool buildEditorPaths() {
-    DWORD length = GetModuleFileNameA(GetModuleHandleA(nullptr), editorPath, MAX_PATH);
-    if (length == 0 || length >= static_cast<DWORD>(MAX_PATH)) {
-        editorPath[0] = '\0';
-        return false;
-    }
-    return settingsFilePath(kEditorSettingsFileName, settingsPath, MAX_PATH);
+    return settingsFilePath("", editorFolder, MAX_PATH) &&
+           settingsFilePath(kEditorSettingsFileName, settingsPath, MAX_PATH);
 }
 
 void clearSlot(Entry& entry) {
@@ -68,12 +65,6 @@ int findFreeSlot() {
         if (entryTable[i].key == 0) return i;
     }
     return -1;
-}
-
-int countEntries() {
-    int count = 0;
-    while (count < kMaxEntries && entryTable[count].key != 0) ++count;
-    return count;
 }
 
 int loadEntryTable() {
@@ -133,7 +124,7 @@ void setDefaultEntries() {
         if (preset.besideEditor) {
             // Too deep a folder: an empty path yields the stock icon rather
             // than the icon of whatever file a cut path names.
-            if (!pathBeside(editorPath, preset.file, iconPath, MAX_PATH)) iconPath[0] = '\0';
+            if (!pathBeside(editorFolder, preset.file, iconPath, MAX_PATH)) iconPath[0] = '\0';
             lookup = iconPath;
         }
         entry.icon.extract(lookup, 0, 1);

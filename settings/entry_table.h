@@ -26,8 +26,9 @@ struct Entry : StoredEntry {
 
 extern Entry entryTable[kMaxEntries];
 
-// The editor's own path and the settings file's, filled once by start-up.
-extern char editorPath[MAX_PATH];
+// The editor's folder (ending in a backslash) and the settings file's path,
+// filled once by start-up.
+extern char editorFolder[MAX_PATH];
 extern char settingsPath[MAX_PATH];
 
 // Both paths above; false when the folder is too deep for them.
@@ -38,9 +39,6 @@ void clearSlot(Entry& entry);
 
 // First slot whose key is 0, or -1 when all are taken.
 int findFreeSlot();
-
-// Number of occupied slots from slot 0 up to the first free one.
-int countEntries();
 
 // Reads the settings file into the table and renews each loaded icon;
 // returns the number read.

@@ -17,7 +17,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         MessageBoxA(nullptr, kFolderTooDeepText, kErrorCaption, MB_OK | MB_ICONHAND);
         return 0;
     }
-    scanPlugins();
+    scanPlugins(editorFolder);
     for (Entry& entry : entryTable) {
         entry.key = 0;
         entry.shift = 0;

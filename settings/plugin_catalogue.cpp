@@ -1,7 +1,6 @@
 #include "plugin_catalogue.h"
 
 #include "editor_constants.h"
-#include "entry_table.h"
 #include "module_folder.h"
 #include "settings_format.h"
 
@@ -11,8 +10,10 @@ static char asciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Whole-string compare that folds only ASCII letters, so the bytes of
-// Shift-JIS characters are compared exactly.
+// Whole-string compare that folds only ASCII letters. It walks bytes, so the
+// second byte of a Shift-JIS character (0x40 to 0xFC) is folded too when it
+// falls on A to Z; that is safe only because every text it is given to
+// compare with is ASCII: the lead byte (0x81 and up) already differs.
 static bool equalsIgnoringAsciiCase(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
         if (asciiLower(*a) != asciiLower(*b)) return false;
@@ -33,15 +34,14 @@ bool isPluginMarker(const char* text) {
     return equalsIgnoringAsciiCase(text, kPluginMarker);
 }
 
-HMODULE openPluginModule(const char* path) {
+HMODULE openPluginModule(const char* path, const char* editorFolder) {
     if (!hasPluginExtension(path)) return nullptr;
     // Loading a program or library normally runs its start-up code inside the
-    // editor; mapped as a data file nothing of it runs (and it maps in half
-    // the time of an image-resource mapping, which counts with many plug-ins). The
-    // loader's search would have begun in the editor's folder, so look there
-    // first whatever the current folder is.
+    // editor; mapped as a data file nothing of it runs. The loader's search
+    // would have begun in the editor's folder, so look there first whatever
+    // the current folder is.
     char full[MAX_PATH];
-    const char* file = pathInModuleFolder(path, editorPath, full, MAX_PATH);
+    const char* file = pathInModuleFolder(path, editorFolder, full, MAX_PATH);
     return LoadLibraryExA(file, nullptr, LOAD_LIBRARY_AS_DATAFILE);
 }
 
@@ -57,8 +57,8 @@ static std::string loadText(HMODULE module, UINT id) {
     return text;
 }
 
-std::string pluginNameOf(const char* path) {
-    HMODULE module = openPluginModule(path);
+std::string pluginNameOf(const char* path, const char* editorFolder) {
+    HMODULE module = openPluginModule(path, editorFolder);
     if (module == nullptr) return "";
     std::string name;
     if (carriesMarker(module)) name = loadText(module, kPluginNameString);
@@ -66,17 +66,17 @@ std::string pluginNameOf(const char* path) {
     return name;
 }
 
-void scanPlugins() {
+void scanPlugins(const char* editorFolder) {
     char pattern[MAX_PATH];
     // A folder too deep for the pattern has no catalogue rather than a cut one.
-    if (!pathBeside(editorPath, kPluginSearchPattern, pattern, MAX_PATH)) return;
+    if (!pathBeside(editorFolder, kPluginSearchPattern, pattern, MAX_PATH)) return;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern, &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         PluginRecord record;
         record.path = std::string(kPluginFolderPrefix) + found.cFileName;
-        HMODULE module = openPluginModule(record.path.c_str());
+        HMODULE module = openPluginModule(record.path.c_str(), editorFolder);
         if (module == nullptr) continue;
         if (carriesMarker(module)) {
             record.name = loadText(module, kPluginNameString);

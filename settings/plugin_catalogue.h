@@ -23,12 +23,13 @@ bool hasPluginExtension(const char* path);
 bool isPluginMarker(const char* text);
 
 // Opens a file whose string table is to be read, as data only: none of its
-// code runs. A relative path is looked up in the editor's folder first.
-// Null unless the extension is exe or dll and the file can be mapped.
-HMODULE openPluginModule(const char* path);
+// code runs. A relative path is looked up in editorFolder (ending in a
+// backslash) first. Null unless the extension is exe or dll and the file can
+// be mapped.
+HMODULE openPluginModule(const char* path, const char* editorFolder);
 
 // Name of the plug-in that path names, or "" when it is none (or has no name).
-std::string pluginNameOf(const char* path);
+std::string pluginNameOf(const char* path, const char* editorFolder);
 
-// Fills pluginCatalogue from the editor's Plugins folder.
-void scanPlugins();
+// Fills pluginCatalogue from the Plugins folder in editorFolder.
+void scanPlugins(const char* editorFolder);

@@ -4,14 +4,15 @@
 
 #include "settings_format.h"
 
-bool isRelativePath(const char* path) {
+// A path that names no drive and does not begin at a root.
+static bool isRelativePath(const char* path) {
     if (path[0] == '\0' || path[0] == '\\' || path[0] == '/') return false;
     return path[1] != ':';
 }
 
-const char* pathInModuleFolder(const char* path, const char* modulePath, char* out, int outSize) {
+const char* pathInModuleFolder(const char* path, const char* folder, char* out, int outSize) {
     if (!isRelativePath(path)) return path;
-    if (!pathBeside(modulePath, path, out, outSize)) return path;
+    if (!pathBeside(folder, path, out, outSize)) return path;
     if (GetFileAttributesA(out) == INVALID_FILE_ATTRIBUTES) return path;
     return out;
 }

@@ -2,10 +2,8 @@
 // whatever the current folder is.
 #pragma once
 
-// True for a path that names no drive and does not begin at a root.
-bool isRelativePath(const char* path);
-
-// For a relative path that names an existing file or folder in the folder of
-// modulePath: that full path, built in out. Otherwise path itself, unchanged
-// (an absolute path, a missing file, or a result that would not fit outSize).
-const char* pathInModuleFolder(const char* path, const char* modulePath, char* out, int outSize);
+// For a relative path that names an existing file or folder in folder (a
+// folder path ending in a backslash): that full path, built in out. Otherwise
+// path itself, unchanged (an absolute path, a missing file, or a result that
+// would not fit outSize).
+const char* pathInModuleFolder(const char* path, const char* folder, char* out, int outSize);

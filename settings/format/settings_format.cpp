@@ -40,6 +40,14 @@ bool settingsFilePath(const char* fileName, char* out, int outSize) {
     return pathBeside(own, fileName, out, outSize);
 }
 
+unsigned registrationModifiers(int shiftByte) {
+    unsigned modifiers = MOD_WIN;
+    if (shiftByte & kHotkeyShift) modifiers |= MOD_SHIFT;
+    if (shiftByte & kHotkeyCtrl) modifiers |= MOD_CONTROL;
+    if (shiftByte & kHotkeyAlt) modifiers |= MOD_ALT;
+    return modifiers;
+}
+
 static void formatDecimal(unsigned value, char* out) {
     char digits[kShortValueSize];
     int count = 0;

@@ -17,11 +17,17 @@ constexpr const char kTitleKey[] = "Title";
 // Room for a section name or a stored key value ("#" and up to ten digits).
 constexpr int kShortValueSize = 16;
 
-// Modifier byte of the hotkey control, as stored under "Shift".
+// Modifier byte of the hotkey control, as stored under "Shift"; its flag 8
+// marks an extended key and names no modifier.
 constexpr int kHotkeyShift = 1;
 constexpr int kHotkeyCtrl = 2;
 constexpr int kHotkeyAlt = 4;
-constexpr int kHotkeyExt = 8;
+
+// RegisterHotKey flags for a stored modifier byte: MOD_WIN always, plus
+// MOD_SHIFT, MOD_CONTROL and MOD_ALT as flagged; the extended-key flag names
+// no modifier and adds nothing. The launcher registers its hotkeys this way,
+// and the editor checks a key the way the launcher will register it.
+unsigned registrationModifiers(int shiftByte);
 
 // Position of the last backslash in a path, or -1. Walks the text as
 // Shift-JIS, so the second byte of a double-byte character (ソ is 83 5C) is

@@ -29,6 +29,16 @@ std::string defaultEntriesFile() {
            entrySection(4, "A", 0, "Plugins\\Assistant.exe", "アシスタントウィンドウの表示") + endSection(5);
 }
 
+std::string sameKeyQuestion(int n) {
+    return "このキーは" + std::to_string(n) +
+           "番キーと同じです。\r\nこのままでは一方の登録に失敗します。このキーのままにしますか？";
+}
+
+std::string takenKeyQuestion() {
+    return "このキーはWindowsや他アプリが使用しています。\r\n"
+           "このままでは登録に失敗します。このキーのままにしますか？";
+}
+
 namespace {
 constexpr UINT kReloadMessage = WM_USER + 102;
 constexpr char kLauncherClass[] = "qzcwTamlo";
@@ -151,9 +161,22 @@ HWND EditorTest::openEntryDialog(int command, int number) {
     return found;
 }
 
-bool EditorTest::pressEntryOk(HWND entryDialog) {
-    // The dialog may answer with a box of its own: post, do not wait in a send.
+// The dialog may answer with a box of its own: post, do not wait in a send.
+static void postEntryOk(HWND entryDialog) {
     PostMessageA(entryDialog, WM_COMMAND, MAKEWPARAM(control::kOk, BN_CLICKED), 0);
+}
+
+bool EditorTest::pressEntryOk(HWND entryDialog) {
+    postEntryOk(entryDialog);
+    return entryDialogEnds(entryDialog);
+}
+
+MessageBoxSeen EditorTest::pressEntryOkForBox(HWND entryDialog) {
+    postEntryOk(entryDialog);
+    return waitForMessageBox(editor.id());
+}
+
+bool EditorTest::entryDialogEnds(HWND entryDialog) {
     if (!waitUntil([&] { return !IsWindow(entryDialog); }, 2000)) return false;
     // The main dialog saves before it answers another message: either when
     // it is back in its loop, or while its reload send waits for a launcher.
@@ -204,6 +227,13 @@ void chooseRow(HWND dialog, int listId, int row) {
 }
 
 bool isChecked(HWND button) { return SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+HWND focusedWindow(HWND dialog) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
 
 void setText(HWND window, const std::string& text) {
     SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));

@@ -40,6 +40,10 @@ std::string numberedEntry(int n, int entry);
 std::string numberedEntries(int first, int last);
 // The four entries of a first start, as the editor saves them.
 std::string defaultEntriesFile();
+// The entry dialog's questions about a key the launcher would fail to
+// register: another entry's (number n), or one another program holds.
+std::string sameKeyQuestion(int n);
+std::string takenKeyQuestion();
 
 // A window of the launcher's class in the test process that counts the
 // reload messages it gets. The editor's send waits for this thread, so the
@@ -93,6 +97,10 @@ protected:
     // Presses OK in the entry dialog; true when the dialog has ended and the
     // main dialog has saved.
     bool pressEntryOk(HWND entryDialog);
+    // Presses OK in the entry dialog and returns the box the editor answers with.
+    harness::MessageBoxSeen pressEntryOkForBox(HWND entryDialog);
+    // True when the entry dialog ends within 2 s and the main dialog has saved.
+    bool entryDialogEnds(HWND entryDialog);
     // Types the keys into the entry dialog's hotkey field and returns what it holds.
     WORD typeHotkey(HWND entryDialog, const std::vector<WORD>& keys);
 };
@@ -103,4 +111,6 @@ int selectedRow(HWND list);
 // Selects a row of a list in dialog as a click does.
 void chooseRow(HWND dialog, int listId, int row);
 bool isChecked(HWND button);
+// The window that has the keyboard focus in dialog's thread.
+HWND focusedWindow(HWND dialog);
 void setText(HWND window, const std::string& text);

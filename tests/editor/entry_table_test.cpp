@@ -53,7 +53,7 @@ TEST_F(EntryIcons, DeleteGivesEveryMovedEntryAnIconOfItsOwn) {
     std::vector<HICON> old;
     for (int i = 0; i < 4; ++i) old.push_back(entryTable[i].icon.handle);
     deleteEntry(0);
-    EXPECT_EQ(countEntries(), 3);
+    EXPECT_EQ(findFreeSlot(), 3);
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(alive(old[i])) << "icon of old slot " << i << " leaked";
     for (int i = 0; i < kMaxEntries - 1; ++i) {
         EXPECT_TRUE(alive(entryTable[i].icon.handle)) << "slot " << i << " holds a destroyed icon";

@@ -132,7 +132,7 @@ TEST_F(SaveTest, ClosingWithAnUnsavedChangeOffersToStay) {
     PostMessageA(mainDialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     MessageBoxSeen box = waitForMessageBox(editor.id());
     expectSaveFailedBox(box, kCloseUnsaved);
-    closeMessageBox(box, IDYES);
+    pressMessageBoxButton(box, IDYES);
     mainDialog = waitForMainDialog();
     ASSERT_NE(mainDialog, nullptr) << "Yes did not return to the editor";
     EXPECT_EQ(entryCount(), 3);
@@ -141,7 +141,7 @@ TEST_F(SaveTest, ClosingWithAnUnsavedChangeOffersToStay) {
     PostMessageA(mainDialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     box = waitForMessageBox(editor.id());
     expectSaveFailedBox(box, kCloseUnsaved);
-    closeMessageBox(box, IDNO);
+    pressMessageBoxButton(box, IDNO);
     EXPECT_EQ(editor.waitForExit(5000), 0u);
     EXPECT_EQ(settings(), before);
     EXPECT_EQ(launcher.reloads(), 0);

@@ -109,7 +109,7 @@ TEST(EntryFilePath, RelativeFilesBesideTheLauncherAreOpenedThere) {
     CreateDirectoryA(folder.file("Plugins").c_str(), nullptr);
     harness::writeFile(folder.file("Plugins\\Fade60.exe"), "MZ");
     harness::writeFile(folder.file("ソ.txt"), "x");
-    std::string settings = folder.file("qzTamlo.ini");
+    std::string launcherFolder = folder.path() + "\\";
     struct Case {
         const char* stored;
         std::string handed;
@@ -123,10 +123,10 @@ TEST(EntryFilePath, RelativeFilesBesideTheLauncherAreOpenedThere) {
         {"", ""},
     };
     char out[MAX_PATH];
-    for (const Case& c : cases) EXPECT_EQ(pathInModuleFolder(c.stored, settings.c_str(), out, MAX_PATH), c.handed) << c.stored;
+    for (const Case& c : cases) EXPECT_EQ(pathInModuleFolder(c.stored, launcherFolder.c_str(), out, MAX_PATH), c.handed) << c.stored;
 
     // A folder too deep to hold the file name: passed on as stored, never cut.
-    std::string deep = "C:\\" + std::string(240, 'd') + "\\qzTamlo.ini";
+    std::string deep = "C:\\" + std::string(240, 'd') + "\\";
     EXPECT_STREQ(pathInModuleFolder("Plugins\\Fade60.exe", deep.c_str(), out, MAX_PATH), "Plugins\\Fade60.exe");
 }
 

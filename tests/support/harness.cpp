@@ -308,10 +308,21 @@ MessageBoxSeen waitForMessageBox(DWORD pid, DWORD timeoutMs) {
     return seen;
 }
 
-void closeMessageBox(const MessageBoxSeen& box, int button) {
+void closeMessageBox(const MessageBoxSeen& box) {
     if (box.window == nullptr) return;
     // The box may wait in a modal loop of another process: post, do not send.
-    PostMessageA(box.window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    PostMessageA(box.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    waitUntil([&] { return !IsWindow(box.window); }, 3000);
+}
+
+void pressMessageBoxButton(const MessageBoxSeen& box, int button) {
+    if (box.window == nullptr) return;
+    HWND control = GetDlgItem(box.window, button);
+    if (control == nullptr) {
+        ADD_FAILURE() << "the box has no button " << button << ": " << box.text;
+        return;
+    }
+    PostMessageA(box.window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(control));
     waitUntil([&] { return !IsWindow(box.window); }, 3000);
 }
 

@@ -88,9 +88,11 @@ struct MessageBoxSeen {
     bool found() const { return window != nullptr; }
 };
 MessageBoxSeen waitForMessageBox(DWORD pid, DWORD timeoutMs = 5000);
-// Presses one of the box's buttons (IDOK, IDYES, IDNO...) and waits until
-// the box is gone.
-void closeMessageBox(const MessageBoxSeen& box, int button = IDOK);
+// Presses the box's first button (OK) and waits until the box is gone.
+void closeMessageBox(const MessageBoxSeen& box);
+// Presses the box's button IDYES, IDNO, ... (a failure when it has none) and
+// waits until the box is gone.
+void pressMessageBoxButton(const MessageBoxSeen& box, int button);
 // Closes every message box the process shows; returns how many there were.
 int closeAllMessageBoxes(DWORD pid);
 

@@ -209,7 +209,12 @@ TEST_F(SystemTest, ATakenHotkeyHoldsTheEditorUntilTheLauncherBoxIsClosed) {
     ASSERT_NE(entryDialog, nullptr);
     EXPECT_EQ(LOBYTE(typeHotkey(entryDialog, {'Q'})), 'Q');
     setText(GetDlgItem(entryDialog, control::kFile), "q.exe");
-    ASSERT_TRUE(pressEntryOk(entryDialog));
+    // The editor asks first; the user keeps the key.
+    MessageBoxSeen question = pressEntryOkForBox(entryDialog);
+    ASSERT_TRUE(question.found());
+    EXPECT_EQ(question.text, takenKeyQuestion());
+    pressMessageBoxButton(question, IDYES);
+    ASSERT_TRUE(entryDialogEnds(entryDialog));
 
     // The editor has saved and now waits in its send for the launcher,
     // which waits for the user to close its box.
@@ -234,6 +239,40 @@ TEST_F(SystemTest, ATakenHotkeyHoldsTheEditorUntilTheLauncherBoxIsClosed) {
     pressWinChord({}, 'N');
     EXPECT_TRUE(waitUntil([&] { return fileExists(folder.file("notepad.exe.log")); }));
     UnregisterHotKey(nullptr, heldId);
+}
+
+TEST_F(SystemTest, AnEntrysOwnKeyThatTheLauncherHoldsIsNotAskedAbout) {
+    const std::string m = entrySection(2, "M", 2, "notepad.exe", "");
+    writeSettings(entrySection(1, "N", 0, "notepad.exe", "メモ帳") + m + endSection(3));
+    startLauncher();
+    ASSERT_TRUE(waitUntil([&] { return launcherHolds(MOD_WIN, 'N') && launcherHolds(MOD_WIN | MOD_CONTROL, 'M'); }));
+    openEditor();
+
+    // Only the title changes: no question, and the reload registers the key again.
+    selectEntry(0);
+    HWND entryDialog = openEntryDialog(control::kEdit, 1);
+    ASSERT_NE(entryDialog, nullptr);
+    setText(GetDlgItem(entryDialog, control::kTitle), "メモ");
+    ASSERT_TRUE(pressEntryOk(entryDialog)) << "the dialog asked: " << waitForMessageBox(editor.id()).text;
+    const std::string after = entrySection(1, "N", 0, "notepad.exe", "メモ") + m + endSection(3);
+    EXPECT_EQ(settings(), after);
+    EXPECT_FALSE(waitForMessageBox(launcher.id(), 500).found()) << "the reload failed to register a key";
+    EXPECT_TRUE(launcherHolds(MOD_WIN, 'N'));
+
+    // The launcher holds entry 2's key too, but for another entry: the
+    // question names that entry. "No", then an emptied key, changes nothing.
+    selectEntry(0);
+    entryDialog = openEntryDialog(control::kEdit, 1);
+    ASSERT_NE(entryDialog, nullptr);
+    EXPECT_EQ(typeHotkey(entryDialog, {VK_CONTROL, 'M'}), MAKEWORD('M', HOTKEYF_CONTROL));
+    MessageBoxSeen question = pressEntryOkForBox(entryDialog);
+    ASSERT_TRUE(question.found());
+    EXPECT_EQ(question.text, sameKeyQuestion(2));
+    pressMessageBoxButton(question, IDNO);
+    SendMessageA(GetDlgItem(entryDialog, control::kHotkey), HKM_SETHOTKEY, 0, 0);
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+    EXPECT_EQ(settings(), after);
+    closeEditor();
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+// Resource numbers of the launcher qztamlo, included by resources/qztamlo.rc
+// and by the code: each number is written here and nowhere else.
+#pragma once
+
+// Icon group of the program and of the tray icon: 16x16 and 32x32.
+#define IDI_LAUNCHER 1
+
+// The tray icon's menu and its one popup.
+#define IDR_TRAY_MENU 10000
+#define IDM_TRAY_POPUP 10001
+// Items of the popup, in order.
+#define IDM_SETTINGS 10002
+#define IDM_ABOUT 10003
+#define IDM_SEPARATOR 10004
+#define IDM_EXIT 10005
