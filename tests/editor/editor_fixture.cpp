@@ -137,8 +137,9 @@ void EditorTest::closeEditor() {
     DWORD code = editor.waitForExit(10000);
     EXPECT_EQ(code, 0u) << "the editor did not end";
     if (code == STILL_ACTIVE) {
-        MessageBoxSeen box = waitForMessageBox(editor.id(), 100);
-        if (box.found()) ADD_FAILURE() << "it shows " << box.caption << ": " << box.text;
+        // A box of the editor, or of a launcher its reload waits for.
+        MessageBoxSeen box = waitForMessageBox(0, 100);
+        if (box.found()) ADD_FAILURE() << "a box is open: " << box.caption << ": " << box.text;
     }
 }
 
