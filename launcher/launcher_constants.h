@@ -23,14 +23,7 @@ constexpr char kEditorFileName[] = "qzOVXset.exe";
 // Size of the launcher's path buffers: its folder, the settings file, the editor.
 constexpr int kPathBufferSize = 256;
 
-// Resources (numbers in launcher_resource.h).
-constexpr int kIconResource = IDI_LAUNCHER;    // icon group: 16x16 and 32x32
-constexpr int kMenuResource = IDR_TRAY_MENU;  // the tray menu
-
-// Menu commands.
-constexpr WORD kCommandSettings = IDM_SETTINGS;
-constexpr WORD kCommandAbout = IDM_ABOUT;
-constexpr WORD kCommandExit = IDM_EXIT;
+// Icon, menu and menu commands: launcher_resource.h.
 
 // Tip of the tray icon.
 constexpr char kIconTip[] = "Orvex Fenlo";

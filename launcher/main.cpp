@@ -15,7 +15,7 @@ static UINT taskbarCreatedMessage;
 static NOTIFYICONDATAA iconRecord;
 
 static void showTrayMenu(HWND window) {
-    HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kMenuResource));
+    HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_TRAY_MENU));
     HMENU popup = GetSubMenu(menu, 0);
     POINT cursor;
     GetCursorPos(&cursor);
@@ -39,9 +39,9 @@ static LRESULT CALLBACK launcherWndProc(HWND window, UINT message, WPARAM wParam
         return 0;
     case WM_COMMAND:
         switch (wParam) {
-        case kCommandSettings: startEditor(window); break;
-        case kCommandAbout: MessageBoxA(window, kAboutText, kAboutCaption, MB_OK | MB_ICONINFORMATION); break;
-        case kCommandExit: PostQuitMessage(0); break;
+        case IDM_SETTINGS: startEditor(window); break;
+        case IDM_ABOUT: MessageBoxA(window, kAboutText, kAboutCaption, MB_OK | MB_ICONINFORMATION); break;
+        case IDM_EXIT: PostQuitMessage(0); break;
         }
         return 0;
     case kReloadMessage:
@@ -73,7 +73,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     loadHotkeyTable(nullptr);
 
     HICON icon = static_cast<HICON>(
-        LoadImageA(instance, MAKEINTRESOURCEA(kIconResource), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+        LoadImageA(instance, MAKEINTRESOURCEA(IDI_LAUNCHER), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;

@@ -18,11 +18,6 @@ constexpr char kEditorSettingsFileName[] = "qztamlo.ini";
 constexpr char kPluginFolderPrefix[] = "Plugins\\";
 // What the catalogue looks for in that folder.
 constexpr char kPluginSearchPattern[] = "Plugins\\*.exe";
-// String resources of a plug-in (numbers in plugin_resource.h).
-constexpr UINT kPluginMarkerString = IDS_PLUGIN_MARKER;
-constexpr UINT kPluginNameString = IDS_PLUGIN_NAME;
-constexpr UINT kPluginDescriptionString = IDS_PLUGIN_DESCRIPTION;
-constexpr UINT kPluginVersionString = IDS_PLUGIN_VERSION;
 // The text the marker string holds in every plug-in.
 constexpr char kPluginMarker[] = PLUGIN_MARKER_TEXT;
 // Read buffer of the marker.
@@ -30,30 +25,7 @@ constexpr int kMarkerBufferSize = 256;
 // Read buffer of a plug-in's name, description and version.
 constexpr int kPluginTextBufferSize = 1024;
 
-// Dialog resources (numbers in editor_resource.h).
-constexpr int kMainDialog = IDD_MAIN;    // the entry list
-constexpr int kEntryDialog = IDD_ENTRY;  // one entry
-
-// Controls of the main dialog.
-constexpr int kEntryList = IDC_ENTRY_LIST;
-constexpr int kAddButton = IDC_ADD;
-constexpr int kDeleteButton = IDC_DELETE;
-constexpr int kEditButton = IDC_EDIT;
-constexpr int kOkButton = IDC_OK;  // also the entry dialog's OK
-
-// Controls of the entry dialog.
-constexpr int kFileRadio = IDC_FILE_RADIO;
-constexpr int kFileEdit = IDC_FILE;
-constexpr int kFileBrowseButton = IDC_FILE_BROWSE;
-constexpr int kPluginRadio = IDC_PLUGIN_RADIO;
-constexpr int kPluginList = IDC_PLUGIN_LIST;
-constexpr int kNumberLabel = IDC_NUMBER_LABEL;
-constexpr int kHotkeyField = IDC_HOTKEY;
-constexpr int kTitleEdit = IDC_TITLE;
-constexpr int kDescriptionLabel = IDC_DESCRIPTION;
-constexpr int kDirEdit = IDC_DIR;
-constexpr int kDirBrowseButton = IDC_DIR_BROWSE;
-constexpr int kParamEdit = IDC_PARAM;
+// Dialogs and their controls: editor_resource.h.
 
 // Height of one two-line item of the entry list, in pixels.
 constexpr int kItemHeight = 40;

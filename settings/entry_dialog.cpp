@@ -15,7 +15,7 @@ static int editIndex;
 static bool currentRowShown;
 
 void runEntryDialog(HWND owner, int index) {
-    DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kEntryDialog), owner, entryDialogProc, index);
+    DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ENTRY), owner, entryDialogProc, index);
 }
 
 int recordIndexOfRow(int row, bool withCurrentRow) {
@@ -45,13 +45,13 @@ bool convertFilter(const char* text, char* out) {
 }
 
 void updateActionControls(HWND dialog) {
-    static const int kFileControls[] = {kFileEdit, kDirEdit, kParamEdit, kFileBrowseButton, kDirBrowseButton};
+    static const int kFileControls[] = {IDC_FILE, IDC_DIR, IDC_PARAM, IDC_FILE_BROWSE, IDC_DIR_BROWSE};
     for (int id : kFileControls) EnableWindow(GetDlgItem(dialog, id), FALSE);
-    EnableWindow(GetDlgItem(dialog, kPluginList), FALSE);
-    if (IsDlgButtonChecked(dialog, kFileRadio)) {
+    EnableWindow(GetDlgItem(dialog, IDC_PLUGIN_LIST), FALSE);
+    if (IsDlgButtonChecked(dialog, IDC_FILE_RADIO)) {
         for (int id : kFileControls) EnableWindow(GetDlgItem(dialog, id), TRUE);
-    } else if (IsDlgButtonChecked(dialog, kPluginRadio)) {
-        EnableWindow(GetDlgItem(dialog, kPluginList), TRUE);
+    } else if (IsDlgButtonChecked(dialog, IDC_PLUGIN_RADIO)) {
+        EnableWindow(GetDlgItem(dialog, IDC_PLUGIN_LIST), TRUE);
     }
 }
 
@@ -117,29 +117,29 @@ static void openEntry(HWND dialog, int index) {
     char caption[kFieldBufferSize];
     wsprintfA(caption, kEntryCaptionFormat, index + 1);
     SetWindowTextA(dialog, caption);
-    SetDlgItemTextA(dialog, kNumberLabel, caption);
-    SendDlgItemMessageA(dialog, kHotkeyField, HKM_SETRULES, kHotkeyRules, kHotkeyReplacement);
-    HWND list = GetDlgItem(dialog, kPluginList);
+    SetDlgItemTextA(dialog, IDC_NUMBER_LABEL, caption);
+    SendDlgItemMessageA(dialog, IDC_HOTKEY, HKM_SETRULES, kHotkeyRules, kHotkeyReplacement);
+    HWND list = GetDlgItem(dialog, IDC_PLUGIN_LIST);
     currentRowShown = false;
     if (entry.key == 0) {
-        CheckDlgButton(dialog, kFileRadio, BST_CHECKED);
+        CheckDlgButton(dialog, IDC_FILE_RADIO, BST_CHECKED);
         addCatalogueRows(list);
         updateActionControls(dialog);
         return;
     }
     WORD hotkey = MAKEWORD(entry.key & 0xFF, entry.shift & 0xFF);
-    SendDlgItemMessageA(dialog, kHotkeyField, HKM_SETHOTKEY, hotkey, 0);
-    SetDlgItemTextA(dialog, kTitleEdit, entry.title.c_str());
+    SendDlgItemMessageA(dialog, IDC_HOTKEY, HKM_SETHOTKEY, hotkey, 0);
+    SetDlgItemTextA(dialog, IDC_TITLE, entry.title.c_str());
     std::string name = pluginNameOf(entry.file.c_str(), editorFolder);
     if (!name.empty()) {
-        CheckDlgButton(dialog, kPluginRadio, BST_CHECKED);
+        CheckDlgButton(dialog, IDC_PLUGIN_RADIO, BST_CHECKED);
         SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(currentSettingRow(name).c_str()));
         currentRowShown = true;
     } else {
-        CheckDlgButton(dialog, kFileRadio, BST_CHECKED);
-        SetDlgItemTextA(dialog, kFileEdit, entry.file.c_str());
-        SetDlgItemTextA(dialog, kDirEdit, entry.dir.c_str());
-        SetDlgItemTextA(dialog, kParamEdit, entry.param.c_str());
+        CheckDlgButton(dialog, IDC_FILE_RADIO, BST_CHECKED);
+        SetDlgItemTextA(dialog, IDC_FILE, entry.file.c_str());
+        SetDlgItemTextA(dialog, IDC_DIR, entry.dir.c_str());
+        SetDlgItemTextA(dialog, IDC_PARAM, entry.param.c_str());
     }
     addCatalogueRows(list);
     SendMessageA(list, LB_SETCURSEL, 0, 0);
@@ -178,31 +178,31 @@ static bool confirmHotkey(HWND dialog, int key, int shift) {
         lstrcpyA(question, kTakenHotkeyText);
     }
     if (MessageBoxA(dialog, question, kEditorCaption, kHotkeyQuestionStyle) == IDYES) return true;
-    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, kHotkeyField)), TRUE);
+    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_HOTKEY)), TRUE);
     return false;
 }
 
 static void closeEntry(HWND dialog) {
-    WORD hotkey = static_cast<WORD>(SendDlgItemMessageA(dialog, kHotkeyField, HKM_GETHOTKEY, 0, 0));
+    WORD hotkey = static_cast<WORD>(SendDlgItemMessageA(dialog, IDC_HOTKEY, HKM_GETHOTKEY, 0, 0));
     if (LOBYTE(hotkey) == 0) {
         EndDialog(dialog, 0);
         return;
     }
     // Everything is checked before the slot is touched, so a refused close
     // leaves no half-made entry behind.
-    bool fileMode = IsDlgButtonChecked(dialog, kFileRadio) != 0;
+    bool fileMode = IsDlgButtonChecked(dialog, IDC_FILE_RADIO) != 0;
     std::string file, dir, param;
     int record = -1;
     if (fileMode) {
         const Entry& stored = entryTable[editIndex];
-        if (!readWholeField(dialog, kFileEdit, stored.file, file) ||
-            !readWholeField(dialog, kDirEdit, stored.dir, dir) ||
-            !readWholeField(dialog, kParamEdit, stored.param, param)) {
+        if (!readWholeField(dialog, IDC_FILE, stored.file, file) ||
+            !readWholeField(dialog, IDC_DIR, stored.dir, dir) ||
+            !readWholeField(dialog, IDC_PARAM, stored.param, param)) {
             MessageBoxA(dialog, kPathTooLongText, kErrorCaption, MB_ICONINFORMATION);
             return;
         }
     } else {
-        int row = static_cast<int>(SendDlgItemMessageA(dialog, kPluginList, LB_GETCURSEL, 0, 0));
+        int row = static_cast<int>(SendDlgItemMessageA(dialog, IDC_PLUGIN_LIST, LB_GETCURSEL, 0, 0));
         if (row == LB_ERR) {
             MessageBoxA(dialog, kChoosePluginText, kErrorCaption, MB_ICONINFORMATION);
             return;
@@ -216,7 +216,7 @@ static void closeEntry(HWND dialog) {
     Entry& entry = entryTable[editIndex];
     entry.key = LOBYTE(hotkey);
     entry.shift = HIBYTE(hotkey);
-    entry.title = readField(dialog, kTitleEdit);
+    entry.title = readField(dialog, IDC_TITLE);
     if (fileMode) {
         entry.file = file;
         entry.dir = dir;
@@ -233,32 +233,32 @@ static void closeEntry(HWND dialog) {
 }
 
 static void onPluginList(HWND dialog, WORD notification) {
-    int row = static_cast<int>(SendDlgItemMessageA(dialog, kPluginList, LB_GETCURSEL, 0, 0));
+    int row = static_cast<int>(SendDlgItemMessageA(dialog, IDC_PLUGIN_LIST, LB_GETCURSEL, 0, 0));
     int record = recordIndexOfRow(row, currentRowShown);
     bool named = record >= 0 && record < static_cast<int>(pluginCatalogue.size());
     if (notification == LBN_DBLCLK && named) {
         const PluginRecord& plugin = pluginCatalogue[record];
         MessageBoxA(dialog, plugin.version.c_str(), plugin.name.c_str(), MB_ICONINFORMATION);
     } else if (notification == LBN_SELCHANGE) {
-        SetDlgItemTextA(dialog, kDescriptionLabel, named ? pluginCatalogue[record].description.c_str() : "");
+        SetDlgItemTextA(dialog, IDC_DESCRIPTION, named ? pluginCatalogue[record].description.c_str() : "");
     }
 }
 
 static void browseFile(HWND dialog) {
     char start[kFieldBufferSize];
-    SendDlgItemMessageA(dialog, kFileEdit, WM_GETTEXT, kFieldBufferSize, reinterpret_cast<LPARAM>(start));
+    SendDlgItemMessageA(dialog, IDC_FILE, WM_GETTEXT, kFieldBufferSize, reinterpret_cast<LPARAM>(start));
     char chosen[MAX_PATH];
     if (chooseFile(chosen, dialog, kChooseFileTitle, kFileFilter, nullptr, start, kChooseFileFlags)) {
-        SetDlgItemTextA(dialog, kFileEdit, chosen);
+        SetDlgItemTextA(dialog, IDC_FILE, chosen);
     }
 }
 
 static void browseFolder(HWND dialog) {
     char start[kFieldBufferSize];
-    SendDlgItemMessageA(dialog, kFileEdit, WM_GETTEXT, kFieldBufferSize, reinterpret_cast<LPARAM>(start));
+    SendDlgItemMessageA(dialog, IDC_FILE, WM_GETTEXT, kFieldBufferSize, reinterpret_cast<LPARAM>(start));
     char chosen[MAX_PATH];
     if (chooseFolder(chosen, dialog, kChooseFolderPrompt, nullptr, 0, start)) {
-        SetDlgItemTextA(dialog, kDirEdit, chosen);
+        SetDlgItemTextA(dialog, IDC_DIR, chosen);
     }
 }
 
@@ -272,12 +272,12 @@ INT_PTR CALLBACK entryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         break;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case kOkButton: entryDialogProc(dialog, WM_CLOSE, 0, 0); break;
-        case kFileRadio:
-        case kPluginRadio: updateActionControls(dialog); break;
-        case kFileBrowseButton: browseFile(dialog); break;
-        case kDirBrowseButton: browseFolder(dialog); break;
-        case kPluginList: onPluginList(dialog, HIWORD(wParam)); break;
+        case IDC_OK: entryDialogProc(dialog, WM_CLOSE, 0, 0); break;
+        case IDC_FILE_RADIO:
+        case IDC_PLUGIN_RADIO: updateActionControls(dialog); break;
+        case IDC_FILE_BROWSE: browseFile(dialog); break;
+        case IDC_DIR_BROWSE: browseFolder(dialog); break;
+        case IDC_PLUGIN_LIST: onPluginList(dialog, HIWORD(wParam)); break;
         }
         break;
     }

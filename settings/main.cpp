@@ -27,7 +27,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         setDefaultEntries();
     }
     for (;;) {
-        DialogBoxParamA(instance, MAKEINTRESOURCEA(kMainDialog), nullptr, mainDialogProc, 0);
+        DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, mainDialogProc, 0);
         DWORD error = saveEntryTable();
         if (error == 0) {
             // A launcher left with no entries starts a new editor while it

@@ -10,9 +10,9 @@ void fillEntryList(HWND list) {
 }
 
 void updateEntryButtons(HWND dialog) {
-    bool selected = SendDlgItemMessageA(dialog, kEntryList, LB_GETCURSEL, 0, 0) != LB_ERR;
-    EnableWindow(GetDlgItem(dialog, kEditButton), selected);
-    EnableWindow(GetDlgItem(dialog, kDeleteButton), selected);
+    bool selected = SendDlgItemMessageA(dialog, IDC_ENTRY_LIST, LB_GETCURSEL, 0, 0) != LB_ERR;
+    EnableWindow(GetDlgItem(dialog, IDC_EDIT), selected);
+    EnableWindow(GetDlgItem(dialog, IDC_DELETE), selected);
 }
 
 std::string entryKeyText(int key, int shift) {
@@ -64,7 +64,7 @@ void drawEntryItem(const DRAWITEMSTRUCT* item) {
 // that failed is said at once; the launcher then keeps what the file holds,
 // and the table keeps the change for the next save.
 static void afterChange(HWND dialog) {
-    fillEntryList(GetDlgItem(dialog, kEntryList));
+    fillEntryList(GetDlgItem(dialog, IDC_ENTRY_LIST));
     updateEntryButtons(dialog);
     tableChanged = true;
     DWORD error = saveEntryTable();
@@ -87,7 +87,7 @@ static void addEntry(HWND dialog) {
 }
 
 static int selectedEntry(HWND dialog) {
-    return static_cast<int>(SendDlgItemMessageA(dialog, kEntryList, LB_GETCURSEL, 0, 0));
+    return static_cast<int>(SendDlgItemMessageA(dialog, IDC_ENTRY_LIST, LB_GETCURSEL, 0, 0));
 }
 
 static void editEntry(HWND dialog) {
@@ -107,32 +107,32 @@ static void removeEntry(HWND dialog) {
 INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        fillEntryList(GetDlgItem(dialog, kEntryList));
+        fillEntryList(GetDlgItem(dialog, IDC_ENTRY_LIST));
         updateEntryButtons(dialog);
         break;
     case WM_MEASUREITEM:
-        if (wParam == kEntryList) {
+        if (wParam == IDC_ENTRY_LIST) {
             auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
             measure->itemWidth = kItemWidth;
             measure->itemHeight = kItemHeight;
         }
         break;
     case WM_DRAWITEM:
-        if (wParam == kEntryList) drawEntryItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        if (wParam == IDC_ENTRY_LIST) drawEntryItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         break;
     case WM_CLOSE:
         EndDialog(dialog, 0);
         break;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case kEntryList:
-            if (HIWORD(wParam) == LBN_DBLCLK) mainDialogProc(dialog, WM_COMMAND, kEditButton, 0);
+        case IDC_ENTRY_LIST:
+            if (HIWORD(wParam) == LBN_DBLCLK) mainDialogProc(dialog, WM_COMMAND, IDC_EDIT, 0);
             else if (HIWORD(wParam) == LBN_SELCHANGE) updateEntryButtons(dialog);
             break;
-        case kAddButton: addEntry(dialog); break;
-        case kDeleteButton: removeEntry(dialog); break;
-        case kEditButton: editEntry(dialog); break;
-        case kOkButton: EndDialog(dialog, 0); break;
+        case IDC_ADD: addEntry(dialog); break;
+        case IDC_DELETE: removeEntry(dialog); break;
+        case IDC_EDIT: editEntry(dialog); break;
+        case IDC_OK: EndDialog(dialog, 0); break;
         }
         break;
     }

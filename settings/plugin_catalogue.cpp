@@ -47,7 +47,7 @@ HMODULE openPluginModule(const char* path, const char* editorFolder) {
 
 static bool carriesMarker(HMODULE module) {
     char marker[kMarkerBufferSize];
-    return LoadStringA(module, kPluginMarkerString, marker, kMarkerBufferSize) > 0 && isPluginMarker(marker);
+    return LoadStringA(module, IDS_PLUGIN_MARKER, marker, kMarkerBufferSize) > 0 && isPluginMarker(marker);
 }
 
 // A missing string reads as an empty text.
@@ -61,7 +61,7 @@ std::string pluginNameOf(const char* path, const char* editorFolder) {
     HMODULE module = openPluginModule(path, editorFolder);
     if (module == nullptr) return "";
     std::string name;
-    if (carriesMarker(module)) name = loadText(module, kPluginNameString);
+    if (carriesMarker(module)) name = loadText(module, IDS_PLUGIN_NAME);
     FreeLibrary(module);
     return name;
 }
@@ -79,9 +79,9 @@ void scanPlugins(const char* editorFolder) {
         HMODULE module = openPluginModule(record.path.c_str(), editorFolder);
         if (module == nullptr) continue;
         if (carriesMarker(module)) {
-            record.name = loadText(module, kPluginNameString);
-            record.description = loadText(module, kPluginDescriptionString);
-            record.version = loadText(module, kPluginVersionString);
+            record.name = loadText(module, IDS_PLUGIN_NAME);
+            record.description = loadText(module, IDS_PLUGIN_DESCRIPTION);
+            record.version = loadText(module, IDS_PLUGIN_VERSION);
             pluginCatalogue.push_back(record);
         }
         FreeLibrary(module);
