@@ -78,7 +78,7 @@ TEST_F(TrayTest, TaskbarCreatedAddsTheIconAgain) {
     record.hWnd = launcherWindow;
     ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &record));
     ASSERT_FALSE(iconPresent(launcherWindow));
-    SendMessageTimeoutA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, 3000,
+    SendMessageTimeoutA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, scaled(3000),
                         nullptr);
     EXPECT_TRUE(waitUntil([&] { return iconPresent(launcherWindow); }));
     stopLauncher();
