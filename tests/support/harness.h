@@ -10,7 +10,8 @@
 
 namespace harness {
 
-// The product as laid out for users (dist/win64), as a Windows path.
+// The product as laid out for users (dist/win32 or dist/win64, as built),
+// as a Windows path.
 std::string distFolder();
 // Programs built only for the tests (the probe, test plug-ins).
 std::string testProgramsFolder();
