@@ -30,12 +30,12 @@ i386vm_boot() {
 }
 
 # i386vm_run TIMEOUT SCRIPT [HOST_FOLDER...]
-# Runs SCRIPT (sh) inside a guest booted from the untouched image (changes go
-# to a throw-away overlay). Each HOST_FOLDER is shared read-write and mounted
-# at the same absolute path inside, so build trees with absolute paths work
-# unchanged. What the script writes shows here as it comes (through the
-# guest's serial console); returns its exit code (124 when the time ran out, 125 when the guest gave
-# none).
+# Runs SCRIPT (sh) inside a guest booted from the untouched image (its
+# changes go to a throw-away overlay). Each HOST_FOLDER is shared read-write
+# and mounted at the same absolute path inside, so build folders with
+# absolute paths work unchanged. The script's output shows here as it comes
+# (through the guest's serial console). Returns the script's exit code, 124
+# when the time ran out, 125 when the guest gave none.
 i386vm_run() {
     local limit="$1" script="$2"
     shift 2
