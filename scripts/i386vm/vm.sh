@@ -57,9 +57,9 @@ i386vm_run() {
         i386vm_boot \"\$@\"" _ "$job/console.log" "$job" /sbin/vminit "${shares[@]}" \
         -drive "file=$I386VM_DIR/root.img,format=raw,if=virtio,snapshot=on" &
     qemu=$!
-    # The console from the job's start on, without the guest's own marks.
+    # The console from the job's start to its end, without the guest's marks.
     tail -n +1 --pid=$qemu -F "$job/console.log" 2>/dev/null |
-        sed -u -n -e 's/\r$//' -e '/^I386VM-READY/,$p' | grep --line-buffered -v '^I386VM-' || true
+        sed -u -n -e 's/\r$//' -e '/^I386VM-READY/,/^I386VM-JOB-RC/p' | grep -a --line-buffered -v '^I386VM-' || true
     wait $qemu
     rc=$?
     if [ "$rc" -eq 124 ]; then

@@ -289,8 +289,11 @@ HWND waitForWindow(DWORD pid, const char* wantedClass, DWORD timeoutMs) {
 
 std::string windowText(HWND window) {
     char text[2048] = "";
-    // WM_GETTEXT reads the text of another process's control too.
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, scaled(2000),
+    // WM_GETTEXT reads the text of another process's control too. Not
+    // SMTO_ABORTIFHUNG: the system calls a thread hung after 5 s without
+    // asking for messages, which a program just started under emulation can
+    // be while its first message box appears.
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, scaled(2000),
                         nullptr);
     return text;
 }
