@@ -182,7 +182,7 @@ bool EditorTest::entryDialogEnds(HWND entryDialog) {
     // The main dialog saves before it answers another message: either when
     // it is back in its loop, or while its reload send waits for a launcher.
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(mainDialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(mainDialog, WM_NULL, 0, 0, SMTO_NORMAL, scaled(5000), &result);
     return true;
 }
 

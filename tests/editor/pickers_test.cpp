@@ -249,7 +249,7 @@ protected:
         // The field is set in the same command that ran the picker: the
         // next message the dialog answers comes after it.
         DWORD_PTR result = 0;
-        return SendMessageTimeoutA(entryDialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
+        return SendMessageTimeoutA(entryDialog, WM_NULL, 0, 0, SMTO_NORMAL, scaled(5000), &result) != 0;
     }
 };
 

@@ -70,7 +70,7 @@ protected:
         std::string copy = folder.file("qztamlo.tmp");
         DWORD start = GetTickCount();
         while (GetFileAttributesA(copy.c_str()) == INVALID_FILE_ATTRIBUTES) {
-            if (GetTickCount() - start > 10000) return false;
+            if (GetTickCount() - start > scaled(10000)) return false;
             Sleep(1);
         }
         return true;
@@ -210,7 +210,7 @@ TEST_F(SaveTest, AnEditorKilledDuringASaveLeavesTheOldOrTheNewTableWhole) {
         kind.start();
         ASSERT_TRUE(waitForSaveToBegin()) << "no save began";
         auto began = std::chrono::steady_clock::now();
-        ASSERT_TRUE(launcher.waitForReloads(reloads + 1, 10000)) << "the save never ended";
+        ASSERT_TRUE(launcher.waitForReloads(reloads + 1, scaled(10000))) << "the save never ended";
         double saveMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
         ASSERT_EQ(settings(), kind.after);
         editor.kill();

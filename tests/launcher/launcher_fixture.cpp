@@ -36,7 +36,7 @@ void LauncherTest::startLauncher(const std::string& currentFolder) {
     launcherWindow = waitForWindow(launcher.id(), kLauncherClass);
     ASSERT_NE(launcherWindow, nullptr) << "the launcher's window did not appear";
     // Idle means the hotkeys are registered (or an error box waits).
-    WaitForInputIdle(launcher.handle(), 5000);
+    WaitForInputIdle(launcher.handle(), scaled(5000));
 }
 
 void LauncherTest::stopLauncher() {

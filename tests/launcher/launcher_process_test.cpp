@@ -113,7 +113,7 @@ TEST_F(LauncherTest, AReloadWhileARegistrationBoxIsOpenEndsThatRegistrationPass)
     writeSettings(section(1, "N", 0, folder.file("n.exe")) + section(2, "K", 0, folder.file("k.exe")) +
                   section(3, "M", 0, folder.file("m.exe")) + terminator(4));
     DWORD_PTR answer = 0;
-    ASSERT_TRUE(SendMessageTimeoutA(launcherWindow, kReloadMessage, 0, 0, SMTO_NORMAL, 10000, &answer))
+    ASSERT_TRUE(SendMessageTimeoutA(launcherWindow, kReloadMessage, 0, 0, SMTO_NORMAL, scaled(10000), &answer))
         << "the reload was not handled while the box was open";
     EXPECT_FALSE(combinationIsFree(MOD_WIN, 'K'));
     closeMessageBox(box);

@@ -16,7 +16,11 @@ constexpr UINT kIconCallbackMessage = WM_USER + 101;
 class TrayTest : public LauncherTest {
 protected:
     void SetUp() override {
-        ASSERT_NE(FindWindowA("Shell_TrayWnd", nullptr), nullptr) << "no taskbar: the tests need a virtual desktop";
+        // Wine starts the desktop (and its taskbar) with the first program
+        // that needs it, and ends it a moment after the last one: between two
+        // slow test programs it is gone, and comes back while this one starts.
+        ASSERT_TRUE(waitUntil([] { return FindWindowA("Shell_TrayWnd", nullptr) != nullptr; }))
+            << "no taskbar: the tests need a virtual desktop";
         addProbe("qzOVXset.exe");
         writeSettings(section(1, "N", 0, "x.exe") + terminator(2));
         startLauncher();
@@ -78,7 +82,7 @@ TEST_F(TrayTest, TaskbarCreatedAddsTheIconAgain) {
     record.hWnd = launcherWindow;
     ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &record));
     ASSERT_FALSE(iconPresent(launcherWindow));
-    SendMessageTimeoutA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, 3000,
+    SendMessageTimeoutA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, scaled(3000),
                         nullptr);
     EXPECT_TRUE(waitUntil([&] { return iconPresent(launcherWindow); }));
     stopLauncher();

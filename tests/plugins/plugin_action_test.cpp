@@ -228,7 +228,7 @@ TEST(NoForegroundWindow, EveryPluginEndsAtOnceShowingAndChangingNothing) {
     for (const char* name : kPluginNames) {
         DWORD start = GetTickCount();
         ASSERT_EQ(runPlugin(name), 0u);
-        EXPECT_LT(GetTickCount() - start, 2000u) << name;
+        EXPECT_LT(GetTickCount() - start, harness::scaled(2000)) << name;
         EXPECT_EQ(exStyle(bystander.handle()), style) << name;
         EXPECT_EQ(GetForegroundWindow(), nullptr) << name;
     }

@@ -1,4 +1,5 @@
-// The delivered plug-ins as the tests find them in dist/win64/Plugins, and
+// The delivered plug-ins as the tests find them in the build's own layout
+// (dist/win32 or dist/win64), and
 // what the transparency plug-ins leave on a window.
 #pragma once
 

@@ -26,7 +26,7 @@ TEST(LaunchedByHotkey, FadePluginsActOnTheWindowTheKeysWerePressedIn) {
     Process launcher = Process::start(folder.file("qztamlo.exe"));
     HWND launcherWindow = waitForWindow(launcher.id(), "qzcwTamlo");
     ASSERT_NE(launcherWindow, nullptr);
-    WaitForInputIdle(launcher.handle(), 5000);
+    WaitForInputIdle(launcher.handle(), harness::scaled(5000));
     MessageBoxSeen box = waitForMessageBox(launcher.id(), 300);
     ASSERT_FALSE(box.found()) << box.text;
 

@@ -184,6 +184,14 @@ TEST(Icon, EachPluginHasAPictureOfItsOwn) {
 
 typedef int(WINAPI* InformationFunction)(int, int, int, int);
 
+// Dimwell's export as each architecture names a standard-call function: 32-bit
+// Windows decorates the name with an underscore and the arguments' size.
+#ifdef _WIN64
+constexpr char kInformationExport[] = "qzVeskInformation";
+#else
+constexpr char kInformationExport[] = "_qzVeskInformation@16";
+#endif
+
 TEST(Exports, DimwellAnswersOneByNameAndByOrdinalAndTheOthersExportNothing) {
     for (const char* name : kPluginNames) {
         Module module(pluginPath(name), false);
@@ -193,7 +201,7 @@ TEST(Exports, DimwellAnswersOneByNameAndByOrdinalAndTheOthersExportNothing) {
             EXPECT_EQ(byOrdinal, nullptr) << name;
             continue;
         }
-        FARPROC byName = GetProcAddress(module.handle(), "qzVeskInformation");
+        FARPROC byName = GetProcAddress(module.handle(), kInformationExport);
         ASSERT_NE(byName, nullptr);
         EXPECT_EQ(byOrdinal, byName);
         EXPECT_EQ(GetProcAddress(module.handle(), MAKEINTRESOURCEA(2)), nullptr) << "one export only";

@@ -5,6 +5,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace harness {
 
@@ -102,7 +103,18 @@ void copyFileOrFail(const std::string& from, const std::string& to) {
     ASSERT_TRUE(CopyFileA(from.c_str(), to.c_str(), FALSE)) << from << " -> " << to;
 }
 
-void pump(DWORD ms) {
+DWORD scaled(DWORD ms) {
+    static const double factor = [] {
+        char text[32] = "";
+        if (GetEnvironmentVariableA("ORVEX_WAIT_SCALE", text, sizeof text) == 0) return 1.0;
+        double value = atof(text);
+        return value > 1.0 ? value : 1.0;
+    }();
+    return static_cast<DWORD>(ms * factor);
+}
+
+// Pumps for exactly ms milliseconds: the polling step of waitUntil.
+static void pumpFor(DWORD ms) {
     DWORD start = GetTickCount();
     do {
         MSG message;
@@ -114,12 +126,15 @@ void pump(DWORD ms) {
     } while (GetTickCount() - start < ms);
 }
 
+void pump(DWORD ms) { pumpFor(scaled(ms)); }
+
 bool waitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     DWORD start = GetTickCount();
+    timeoutMs = scaled(timeoutMs);
     for (;;) {
         if (condition()) return true;
         if (GetTickCount() - start >= timeoutMs) return condition();
-        pump(20);
+        pumpFor(20);
     }
 }
 
@@ -190,7 +205,7 @@ void Process::kill() {
     if (handle_ == nullptr) return;
     if (running()) {
         TerminateProcess(handle_, 1);
-        WaitForSingleObject(handle_, 5000);
+        WaitForSingleObject(handle_, scaled(5000));
     }
     CloseHandle(handle_);
     handle_ = nullptr;
@@ -218,7 +233,7 @@ static int endProcessesOnce(const std::string& folder) {
         DWORD size = sizeof image;
         if (QueryFullProcessImageNameA(process, 0, image, &size) && startsWithIgnoringCase(image, folder + "\\")) {
             TerminateProcess(process, 1);
-            WaitForSingleObject(process, 3000);
+            WaitForSingleObject(process, scaled(3000));
             ++ended;
         }
         CloseHandle(process);
@@ -228,6 +243,7 @@ static int endProcessesOnce(const std::string& folder) {
 }
 
 void endProcessesIn(const std::string& folder, DWORD settleMs) {
+    settleMs = scaled(settleMs);
     DWORD quietSince = GetTickCount();
     while (GetTickCount() - quietSince < settleMs) {
         if (endProcessesOnce(folder) > 0) quietSince = GetTickCount();
@@ -273,8 +289,11 @@ HWND waitForWindow(DWORD pid, const char* wantedClass, DWORD timeoutMs) {
 
 std::string windowText(HWND window) {
     char text[2048] = "";
-    // WM_GETTEXT reads the text of another process's control too.
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+    // WM_GETTEXT reads the text of another process's control too. Not
+    // SMTO_ABORTIFHUNG: the system calls a thread hung after 5 s without
+    // asking for messages, which a program just started under emulation can
+    // be while its first message box appears.
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, scaled(2000),
                         nullptr);
     return text;
 }

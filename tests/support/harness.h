@@ -10,7 +10,8 @@
 
 namespace harness {
 
-// The product as laid out for users (dist/win64), as a Windows path.
+// The product as laid out for users (dist/win32 or dist/win64, as built),
+// as a Windows path.
 std::string distFolder();
 // Programs built only for the tests (the probe, test plug-ins).
 std::string testProgramsFolder();
@@ -38,6 +39,12 @@ std::string readFile(const std::string& path);  // "" when missing
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
 void copyFileOrFail(const std::string& from, const std::string& to);
+
+// Every wait and time-out of the tests is written for a native machine and
+// goes through scaled(): ORVEX_WAIT_SCALE (set by the run inside the
+// emulated 32-bit guest, where programs start several times slower)
+// multiplies it. pump() and waitUntil() scale on their own.
+DWORD scaled(DWORD ms);
 
 // Calls condition every 20 ms, pumping this thread's messages, until it
 // holds or timeoutMs has passed; returns its last answer.

@@ -161,7 +161,7 @@ TEST_F(SystemTest, DeletingEveryEntryLeavesTheLauncherEmptyWithOneEditorAtATime)
     DWORD first = editor.id();
     closeEditor();
     DWORD start = GetTickCount();
-    while (GetTickCount() - start < 2000) {
+    while (GetTickCount() - start < scaled(2000)) {
         EXPECT_LE(editorDialogs().size(), 1u);
         pump(100);
     }
