@@ -16,14 +16,15 @@ constexpr UINT kIconCallbackMessage = WM_USER + 101;
 class TrayTest : public LauncherTest {
 protected:
     void SetUp() override {
-        // Wine starts the desktop (and its taskbar) with the first program
-        // that needs it, and ends it a moment after the last one: between two
-        // slow test programs it is gone, and comes back while this one starts.
-        ASSERT_TRUE(waitUntil([] { return FindWindowA("Shell_TrayWnd", nullptr) != nullptr; }))
-            << "no taskbar: the tests need a virtual desktop";
         addProbe("qzOVXset.exe");
         writeSettings(section(1, "N", 0, "x.exe") + terminator(2));
+        // Wine ends its desktop (and the taskbar) a moment after the last
+        // program on it, which between two test programs under emulation it
+        // is; the first window of the next program brings it back, as the
+        // launcher's does.
         startLauncher();
+        ASSERT_TRUE(waitUntil([] { return FindWindowA("Shell_TrayWnd", nullptr) != nullptr; }))
+            << "no taskbar: the tests need a virtual desktop";
         ASSERT_TRUE(waitUntil([&] { return iconPresent(launcherWindow); }));
     }
 
