@@ -146,6 +146,10 @@ TEST_F(SystemTest, DeletingEveryEntryLeavesTheLauncherEmptyWithOneEditorAtATime)
         PostMessageA(mainDialog, WM_COMMAND, MAKEWPARAM(control::kDelete, BN_CLICKED), 0);
         ASSERT_TRUE(waitUntil([&] { return entryCount() == left - 1; }));
     }
+    // The list shows the change before the save and the reload run; the
+    // dialog answers another message only when both are done.
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(mainDialog, WM_NULL, 0, 0, SMTO_NORMAL, scaled(5000), &answer);
     EXPECT_EQ(settings().find("[1]\r\nKey=\r\n"), 0u) << settings();
     EXPECT_TRUE(combinationIsFree(MOD_WIN, 'N'));
     EXPECT_TRUE(combinationIsFree(MOD_WIN | MOD_CONTROL, 'M'));
