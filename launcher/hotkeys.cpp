@@ -14,7 +14,7 @@ static char settingsFile[kPathBufferSize];
 static char editorFile[kPathBufferSize];
 
 bool buildLauncherPaths() {
-    return settingsFilePath("", launcherFolder, kPathBufferSize) &&
+    return programFolder(launcherFolder, kPathBufferSize) &&
            settingsFilePath(kSettingsFileName, settingsFile, kPathBufferSize) &&
            settingsFilePath(kEditorFileName, editorFile, kPathBufferSize);
 }

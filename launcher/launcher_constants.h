@@ -5,6 +5,7 @@
 
 #include "launcher_resource.h"
 #include "reload_message.h"  // kLauncherWindowClass, kReloadMessage
+#include "shared_texts.h"    // kErrorCaption
 
 // Message the tray icon sends to the hidden window.
 constexpr UINT kIconCallbackMessage = WM_USER + 101;
@@ -16,8 +17,7 @@ constexpr char kMutexName[] = "qzVeskMutex";
 // Shell message sent when the taskbar is (re)created.
 constexpr char kTaskbarCreatedMessage[] = "TaskbarCreated";
 
-// File names beside the launcher.
-constexpr char kSettingsFileName[] = "qzTamlo.ini";
+// The editor beside the launcher (the settings file: kSettingsFileName).
 constexpr char kEditorFileName[] = "qzOVXset.exe";
 
 // Size of the launcher's path buffers: its folder, the settings file, the editor.
@@ -35,7 +35,6 @@ constexpr char kAboutText[] =
     "navu's Orvex Fenlo v.1.0\r\n"
     "\tProgrammed by navu (Navu Orvex)\r\n"
     "\thttps://orvex.example/fenlo/";
-constexpr char kErrorCaption[] = "エラー";
 constexpr char kRegisterFailedText[] =
     "%d番キーの登録に失敗しました。\r\n"
     "Windowsや他アプリが使用していないか注意してください。";

@@ -1,4 +1,4 @@
-// Resource numbers of the launcher qztamlo, included by resources/qztamlo.rc
+// Resource numbers of the launcher qztamlo, included by qztamlo.rc
 // and by the code: each number is written here and nowhere else.
 #pragma once
 

@@ -6,9 +6,8 @@
 // Pause before the request, in milliseconds: the keys that started the
 // plug-in are let go meanwhile, and would otherwise wake the display at once.
 constexpr DWORD kPauseMs = 200;
-// System command that sets the monitor's power state (sent to the desktop).
-constexpr WPARAM kMonitorPowerCommand = SC_MONITORPOWER;
-// Its argument: 1 asks for the low-power state (2 would be off, -1 on).
+// The argument of SC_MONITORPOWER, sent to the desktop: 1 asks for the
+// low-power state (2 would be off, -1 on).
 constexpr LPARAM kLowPower = 1;
 // What the export answers.
 constexpr int kInformationAnswer = 1;

@@ -7,8 +7,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (!openLayeredTarget(target)) return 0;
     // Only the layered bit may change: the window keeps topmost and the rest.
     LONG style = GetWindowLongA(target.window, GWL_EXSTYLE);
-    SetWindowLongA(target.window, GWL_EXSTYLE, style | kLayeredStyle);
-    target.setAttributes(target.window, kNoColourKey, kAlpha, kAlphaOnly);
+    SetWindowLongA(target.window, GWL_EXSTYLE, style | WS_EX_LAYERED);
+    target.setAttributes(target.window, kNoColourKey, kAlpha, LWA_ALPHA);
     FreeLibrary(target.library);
     return 0;
 }

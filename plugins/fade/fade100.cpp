@@ -8,7 +8,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     LayeredTarget target;
     if (!openLayeredTarget(target)) return 0;
     LONG style = GetWindowLongA(target.window, GWL_EXSTYLE);
-    SetWindowLongA(target.window, GWL_EXSTYLE, style & ~kLayeredStyle);
+    SetWindowLongA(target.window, GWL_EXSTYLE, style & ~WS_EX_LAYERED);
     // Without the bit the window would keep showing its last layered picture
     // until something else repaints it.
     RedrawWindow(target.window, nullptr, nullptr, kRepaintFlags);

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "shared_texts.h"  // kErrorCaption
+
 // Opacity out of 255 that Fade40/60/80 set: the percentage in the program's name.
 constexpr BYTE kAlpha = FADE_PERCENT * 255 / 100;
 
@@ -16,18 +18,12 @@ constexpr char kLayeredLibrary[] = "user32.dll";
 // Its name; the tests build a copy asking for one no system has.
 constexpr char kLayeredFunction[] = FADE_LAYERED_FUNCTION;
 
-// Extended-style bit that makes a window layered (WS_EX_LAYERED).
-constexpr LONG kLayeredStyle = 0x80000;
-// Only the alpha argument counts, the colour key is unused (LWA_ALPHA).
-constexpr DWORD kAlphaOnly = 2;
-// Colour key passed along with kAlphaOnly.
+// Colour key passed along with LWA_ALPHA, which leaves it unused.
 constexpr COLORREF kNoColourKey = 0;
 // Fade100's repaint: the whole window, frame and children, background erased.
 constexpr UINT kRepaintFlags = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME;
 
 // Text of the one warning, shown where the system has no layered windows.
 constexpr char kNoLayeredText[] = "このＯＳは半透明ウィンドウに対応していません。";
-// Its caption.
-constexpr char kErrorCaption[] = "エラー";
 // Its button and icon.
 constexpr UINT kNoLayeredStyle = MB_OK | MB_ICONWARNING;

@@ -1,11 +1,11 @@
 // Pinfront: the foreground window goes into the topmost band, or out of it
 // when it is already there.
-#include "pinfront_constants.h"
+#include <windows.h>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     HWND window = GetForegroundWindow();
     LONG style = GetWindowLongA(window, GWL_EXSTYLE);
-    HWND place = (style & kTopmostStyle) ? kOutOfTopmost : kIntoTopmost;
-    SetWindowPos(window, place, 0, 0, 0, 0, kZOrderOnly);
+    HWND place = (style & WS_EX_TOPMOST) ? HWND_NOTOPMOST : HWND_TOPMOST;
+    SetWindowPos(window, place, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     return 0;
 }

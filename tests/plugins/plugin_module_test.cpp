@@ -18,22 +18,22 @@ struct PluginTexts {
     const char* name;
     const char* description;
     const char* version;
-    const char* iconFile;
+    const char* iconFile;  // drawn icon, under the plug-ins' source folder
     std::vector<int> iconSizes;
 };
 
 const PluginTexts kDelivered[] = {
     {"Fade40", "ウィンドウの透明化(40%)", "ウィンドウの透明化(40%)を行います。",
-     "Fade v.1.0\r\n\tProgrammed by navu", "fade40.ico", {32}},
+     "Fade v.1.0\r\n\tProgrammed by navu", "fade\\fade40.ico", {32}},
     {"Fade60", "ウィンドウの透明化(60%)", "ウィンドウの透明化(60%)を行います。",
-     "Fade v.1.0\r\n\tProgrammed by navu", "fade60.ico", {32}},
+     "Fade v.1.0\r\n\tProgrammed by navu", "fade\\fade60.ico", {32}},
     {"Fade80", "ウィンドウの透明化(80%)", "ウィンドウの透明化(80%)を行います。",
-     "Fade v.1.0\r\n\tProgrammed by navu", "fade80.ico", {32}},
+     "Fade v.1.0\r\n\tProgrammed by navu", "fade\\fade80.ico", {32}},
     {"Fade100", "ウィンドウの透明化(100%)", "透明にしたウィンドウを元に戻します。",
-     "Fade v.1.0\r\n\tProgrammed by navu", "fade100.ico", {32}},
+     "Fade v.1.0\r\n\tProgrammed by navu", "fade\\fade100.ico", {32}},
     {"Pinfront", "常に手前に表示の切り替え", "最前面にあるウィンドウを常に手前に表示したりそれを解除したりします。",
-     "Pinfront v.1.0\r\n\tProgrammed by navu", "pinfront.ico", {32}},
-    {"Dimwell", "Dimwell", "ディスプレイの電源を切ります", "Dimwell v0.10 ruko", "dimwell.ico", {16, 32}},
+     "Pinfront v.1.0\r\n\tProgrammed by navu", "pinfront\\pinfront.ico", {32}},
+    {"Dimwell", "Dimwell", "ディスプレイの電源を切ります", "Dimwell v0.10 ruko", "dimwell\\dimwell.ico", {16, 32}},
 };
 
 // The editor's largest buffer; nothing delivered comes near it.
@@ -155,7 +155,7 @@ TEST(Icon, TheFirstIconIsTheDrawnPictureIn16Colours) {
         ASSERT_GE(group.size(), 6u) << p.plugin;
         int count = *reinterpret_cast<const WORD*>(group.data() + 4);
         ASSERT_EQ(group.size(), 6 + count * sizeof(GroupEntry)) << p.plugin;
-        auto drawn = iconFileImages(std::string(ORVEX_ICON_FOLDER) + "\\" + p.iconFile);
+        auto drawn = iconFileImages(std::string(ORVEX_PLUGIN_SOURCE_FOLDER) + "\\" + p.iconFile);
         ASSERT_EQ(drawn.size(), size_t(count)) << p.plugin;
 
         std::vector<int> sizes;
@@ -176,7 +176,7 @@ TEST(Icon, TheFirstIconIsTheDrawnPictureIn16Colours) {
 TEST(Icon, EachPluginHasAPictureOfItsOwn) {
     std::set<std::string> pictures;
     for (const PluginTexts& p : kDelivered) {
-        for (const auto& image : iconFileImages(std::string(ORVEX_ICON_FOLDER) + "\\" + p.iconFile))
+        for (const auto& image : iconFileImages(std::string(ORVEX_PLUGIN_SOURCE_FOLDER) + "\\" + p.iconFile))
             if (image.first == 32) pictures.insert(image.second);
     }
     EXPECT_EQ(pictures.size(), std::size(kDelivered));

@@ -3,8 +3,6 @@ and the Windows-key picture shown in front of the hotkey field (icon 105)."""
 import os
 from icolib import *
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-
 
 def editor(size):
     c = Canvas(size)
@@ -35,5 +33,5 @@ def windows_key():
 
 
 if __name__ == '__main__':
-    write_ico(os.path.join(HERE, 'qzovxset.ico'), [editor(16), editor(32)])
-    write_ico(os.path.join(HERE, 'winkey.ico'), [windows_key()], bpp=8)
+    write_ico(os.path.join(TREE, 'editor', 'qzovxset.ico'), [editor(16), editor(32)])
+    write_ico(os.path.join(TREE, 'editor', 'winkey.ico'), [windows_key()], bpp=8)

@@ -2,8 +2,6 @@
 import os
 from icolib import *
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-
 
 def launcher(size):
     c = Canvas(size)
@@ -20,4 +18,4 @@ def launcher(size):
 
 
 if __name__ == '__main__':
-    write_ico(os.path.join(HERE, 'qztamlo.ico'), [launcher(16), launcher(32)])
+    write_ico(os.path.join(TREE, 'launcher', 'qztamlo.ico'), [launcher(16), launcher(32)])

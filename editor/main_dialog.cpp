@@ -126,7 +126,7 @@ INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDC_ENTRY_LIST:
-            if (HIWORD(wParam) == LBN_DBLCLK) mainDialogProc(dialog, WM_COMMAND, IDC_EDIT, 0);
+            if (HIWORD(wParam) == LBN_DBLCLK) editEntry(dialog);
             else if (HIWORD(wParam) == LBN_SELCHANGE) updateEntryButtons(dialog);
             break;
         case IDC_ADD: addEntry(dialog); break;

@@ -3,6 +3,10 @@
 // launcher can use it under its no-allocation rule.
 #pragma once
 
+// The settings file, beside the programs. Both programs spell it this way;
+// the file system does not tell the spellings apart.
+constexpr char kSettingsFileName[] = "qztamlo.ini";
+
 // Places in each program's entry table; sections 1..30 of the file.
 constexpr int kMaxEntries = 30;
 
@@ -41,6 +45,10 @@ bool pathBeside(const char* modulePath, const char* fileName, char* out, int out
 // The running executable's folder followed by fileName. False (and out empty)
 // when the executable's path or the result does not fit in outSize bytes.
 bool settingsFilePath(const char* fileName, char* out, int outSize);
+
+// The running executable's folder, ending in a backslash; false (and out
+// empty) as for settingsFilePath.
+bool programFolder(char* out, int outSize);
 
 // Section name of entry number n: n in decimal.
 void sectionName(int n, char out[kShortValueSize]);

@@ -1,9 +1,14 @@
 """Tiny drawing kit for the product's icons: draw on a palette canvas, write .ico.
 
 Icons are drawn in code so they can be made again byte for byte:
-run the icon scripts in this folder (python3 launcher_icons.py, ...).
+run the icon scripts in this folder (python3 launcher_icons.py, ...). Each
+writes its icons beside the code of the program that carries them.
 """
+import os
 import struct
+
+# The top folder of the source tree.
+TREE = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
 
 # The standard 16-colour Windows palette (index -> RGB).
 PALETTE16 = [

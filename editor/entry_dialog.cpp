@@ -272,7 +272,7 @@ INT_PTR CALLBACK entryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         break;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case IDC_OK: entryDialogProc(dialog, WM_CLOSE, 0, 0); break;
+        case IDC_OK: closeEntry(dialog); break;
         case IDC_FILE_RADIO:
         case IDC_PLUGIN_RADIO: updateActionControls(dialog); break;
         case IDC_FILE_BROWSE: browseFile(dialog); break;

@@ -40,6 +40,10 @@ bool settingsFilePath(const char* fileName, char* out, int outSize) {
     return pathBeside(own, fileName, out, outSize);
 }
 
+bool programFolder(char* out, int outSize) {
+    return settingsFilePath("", out, outSize);
+}
+
 unsigned registrationModifiers(int shiftByte) {
     unsigned modifiers = MOD_WIN;
     if (shiftByte & kHotkeyShift) modifiers |= MOD_SHIFT;

@@ -7,7 +7,6 @@ the share of the window that lets the background through.
 import os
 from icolib import *
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 
 def window_picture():
     c = Canvas(32)
@@ -76,7 +75,7 @@ def dimwell(size):
 
 if __name__ == '__main__':
     for percent in (40, 60, 80):
-        write_ico(os.path.join(HERE, 'fade%d.ico' % percent), [fade(percent)])
-    write_ico(os.path.join(HERE, 'fade100.ico'), [fade_plain()])
-    write_ico(os.path.join(HERE, 'pinfront.ico'), [pinfront()])
-    write_ico(os.path.join(HERE, 'dimwell.ico'), [dimwell(16), dimwell(32)])
+        write_ico(os.path.join(TREE, 'plugins', 'fade', 'fade%d.ico' % percent), [fade(percent)])
+    write_ico(os.path.join(TREE, 'plugins', 'fade', 'fade100.ico'), [fade_plain()])
+    write_ico(os.path.join(TREE, 'plugins', 'pinfront', 'pinfront.ico'), [pinfront()])
+    write_ico(os.path.join(TREE, 'plugins', 'dimwell', 'dimwell.ico'), [dimwell(16), dimwell(32)])

@@ -2,17 +2,17 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include "editor_resource.h"
 #include "plugin_resource.h"
 #include "reload_message.h"  // kLauncherWindowClass, kReloadMessage
+#include "shared_texts.h"    // kErrorCaption
 
 #include <cstddef>
 
 // Named mutex that keeps the editor to one instance.
 constexpr char kEditorMutexName[] = "qzVeskSetMutex";
-// Settings file beside the editor (the launcher spells it qzTamlo.ini).
-constexpr char kEditorSettingsFileName[] = "qztamlo.ini";
 
 // Folder of the plug-ins beside the editor, as it starts an entry's file.
 constexpr char kPluginFolderPrefix[] = "Plugins\\";
@@ -44,9 +44,8 @@ constexpr COLORREF kItemBackground = RGB(255, 255, 255);
 constexpr int kKeyNameBufferSize = 256;
 
 // Rules of the hotkey field: Shift and Alt alone and every combination with
-// Shift are refused (HKCOMB_S | HKCOMB_A | HKCOMB_SC | HKCOMB_SA | HKCOMB_SCA),
-// so the field holds a key alone, with Ctrl, or with Ctrl+Alt.
-constexpr WPARAM kHotkeyRules = 186;
+// Shift are refused, so the field holds a key alone, with Ctrl, or with Ctrl+Alt.
+constexpr WPARAM kHotkeyRules = HKCOMB_S | HKCOMB_A | HKCOMB_SC | HKCOMB_SA | HKCOMB_SCA;
 // Modifiers put in place of a refused combination: none.
 constexpr LPARAM kHotkeyReplacement = 0;
 
@@ -67,7 +66,6 @@ constexpr char kEditorCaption[] = "Orvex Fenlo 設定";
 constexpr char kLoadFailedText[] = "データの読み込みに失敗しました。\n標準の設定を使用します。";
 constexpr char kNumberFormat[] = "No. %d";
 constexpr char kCtrlPrefix[] = "Ctrl + ";
-constexpr char kErrorCaption[] = "エラー";
 constexpr char kTableFullText[] =
     "登録できるのは30件までです。\r\n追加するには先にどれかを削除してください。";
 // Shown instead of starting when the folder path leaves no room for the settings file.

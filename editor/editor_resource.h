@@ -1,5 +1,5 @@
 // Resource numbers of the settings editor qzovxset, included by
-// resources/qzovxset.rc and by the code: each number is written here and
+// qzovxset.rc and by the code: each number is written here and
 // nowhere else.
 #pragma once
 

@@ -47,8 +47,8 @@ void EntryIcon::draw(HDC dc, int x, int y) const {
 }
 
 bool buildEditorPaths() {
-    return settingsFilePath("", editorFolder, MAX_PATH) &&
-           settingsFilePath(kEditorSettingsFileName, settingsPath, MAX_PATH);
+    return programFolder(editorFolder, MAX_PATH) &&
+           settingsFilePath(kSettingsFileName, settingsPath, MAX_PATH);
 }
 
 void clearSlot(Entry& entry) {
