@@ -29,6 +29,17 @@ i386vm_boot() {
         -nic none -display none -monitor none -serial "file:$log" -no-reboot "$@"
 }
 
+# i386vm_boot_within SECONDS CONSOLE_LOG JOB_FOLDER INIT [qemu arguments...]
+# i386vm_boot with a time limit: a guest that hangs is ended then, and the
+# call returns 124.
+i386vm_boot_within() {
+    local limit="$1"
+    shift
+    timeout -k 10 "$limit" bash -c "$(declare -f i386vm_boot)
+        $(declare -p I386VM_DIR I386VM_SMP I386VM_CPU I386VM_MEM)
+        i386vm_boot \"\$@\"" _ "$@"
+}
+
 # i386vm_run TIMEOUT SCRIPT [HOST_FOLDER...]
 # Runs SCRIPT (sh) inside a guest booted from the untouched image (its
 # changes go to a throw-away overlay). Each HOST_FOLDER is shared read-write
@@ -52,9 +63,7 @@ i386vm_run() {
         cat "$script"
     } > "$job/job.sh"
     : > "$job/console.log"
-    timeout -k 10 "$limit" bash -c "$(declare -f i386vm_boot)
-        $(declare -p I386VM_DIR I386VM_SMP I386VM_CPU I386VM_MEM)
-        i386vm_boot \"\$@\"" _ "$job/console.log" "$job" /sbin/vminit "${shares[@]}" \
+    i386vm_boot_within "$limit" "$job/console.log" "$job" /sbin/vminit "${shares[@]}" \
         -drive "file=$I386VM_DIR/root.img,format=raw,if=virtio,snapshot=on" &
     qemu=$!
     # The console from the job's start to its end, without the guest's marks.
