@@ -74,6 +74,9 @@ static DWORD copyCurrentFile(const char* from, const char* to) {
 
 DWORD beginSave(const char* settingsPath, char copyPath[MAX_PATH]) {
     if (!pathBeside(settingsPath, kSaveCopyFileName, copyPath, MAX_PATH)) return ERROR_FILENAME_EXCED_RANGE;
+    // A copy left behind read-only, hidden or system could not be created
+    // anew over, and would stop every later save.
+    SetFileAttributesA(copyPath, FILE_ATTRIBUTE_NORMAL);
     DWORD error = copyCurrentFile(settingsPath, copyPath);
     if (error != 0) DeleteFileA(copyPath);
     return error;
@@ -92,15 +95,72 @@ static DWORD flushCopy(const char* copyPath) {
     return error;
 }
 
+// The replaced file's attributes go to the copy: the move would otherwise
+// leave a hidden or system settings file visible (Wine's ReplaceFile drops
+// them too, so they are set here whatever call replaces the file). A
+// read-only file is the user's word that it must not change.
+static DWORD takeAttributes(const char* settingsPath, const char* copyPath) {
+    DWORD attributes = GetFileAttributesA(settingsPath);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
+    if (attributes & FILE_ATTRIBUTE_READONLY) return ERROR_FILE_READ_ONLY;
+    attributes &= FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (attributes != 0 && !SetFileAttributesA(copyPath, attributes)) return GetLastError();
+    return 0;
+}
+
 DWORD finishSave(const char* settingsPath, const char* copyPath, DWORD error) {
     if (error == 0) error = flushCopy(copyPath);
+    if (error == 0) error = takeAttributes(settingsPath, copyPath);
     if (error == 0 &&
         !MoveFileExA(copyPath, settingsPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = GetLastError();
         if (error == 0) error = ERROR_WRITE_FAULT;
     }
-    if (error != 0) DeleteFileA(copyPath);
+    if (error != 0) {
+        SetFileAttributesA(copyPath, FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(copyPath);
+    }
     return error;
+}
+
+bool isPassingHold(DWORD error) {
+    // Replacing a file that another program has open gives "access denied"
+    // on Windows, opening one it holds exclusively a sharing violation.
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+bool holdsEntriesToKeep(const char* settingsPath, DWORD& error) {
+    error = 0;
+    HANDLE file = CreateFileA(settingsPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD reason = GetLastError();
+        if (reason != ERROR_FILE_NOT_FOUND && reason != ERROR_PATH_NOT_FOUND) error = reason;
+        return false;
+    }
+    DWORD size = GetFileSize(file, nullptr);
+    CloseHandle(file);
+    if (size == 0) return false;
+    char section[kShortValueSize];
+    char key[kShortValueSize];
+    for (int n = 1; n <= kMaxEntries; ++n) {
+        sectionName(n, section);
+        if (GetPrivateProfileStringA(section, kKeyKey, "", key, sizeof key, settingsPath) > 0) return true;
+    }
+    return false;
+}
+
+DWORD keepBackupCopy(const char* settingsPath) {
+    char backupPath[MAX_PATH];
+    if (!pathBeside(settingsPath, kBackupFileName, backupPath, MAX_PATH)) return ERROR_FILENAME_EXCED_RANGE;
+    char copyPath[MAX_PATH];
+    DWORD error = beginSave(settingsPath, copyPath);
+    if (error != 0) return error;
+    // The older copy is this program's own: its attributes neither stand in
+    // the way nor are carried over.
+    SetFileAttributesA(backupPath, FILE_ATTRIBUTE_NORMAL);
+    return finishSave(backupPath, copyPath, 0);
 }
 
 static std::string readValue(const char* path, const char* section, const char* key) {

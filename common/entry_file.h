@@ -23,6 +23,15 @@ constexpr int kEntryValueBufferSize = 1024;
 // The copy a save writes into, beside the settings file. As long as the
 // settings file's own name, so it fits wherever that path fits.
 constexpr char kSaveCopyFileName[] = "qztamlo.tmp";
+// Where a settings file whose entries could not be loaded is kept whole
+// before the first save replaces it; as long as the settings file's name.
+constexpr char kBackupFileName[] = "qztamlo.bak";
+
+// Virus scanners, indexers and synchronising clients hold a file for a few
+// milliseconds: a save that meets such a hold is tried again, this many
+// times in all, this far apart (about a second together).
+constexpr int kHeldFileAttempts = 10;
+constexpr DWORD kHeldFileRetryMs = 110;
 
 // Writes entry number n (section n) with its six keys, in file order.
 // Returns 0, or the system's error code of the first write that failed.
@@ -40,8 +49,36 @@ bool readEntrySection(const char* path, int n, StoredEntry& entry);
 // (an empty one when there is none) beside it; finishSave flushes the copy
 // and puts it in the file's place in one step, or removes it.
 // Both return 0 or the system's error code.
+// finishSave gives the copy the attributes of the file it replaces (a hidden
+// file stays hidden) and never replaces a read-only one.
 DWORD beginSave(const char* settingsPath, char copyPath[MAX_PATH]);
 DWORD finishSave(const char* settingsPath, const char* copyPath, DWORD error);
+
+// True for the errors another program's brief hold on a file gives.
+bool isPassingHold(DWORD error);
+
+// Runs attempt (returning 0 or an error code) again while it fails with a
+// passing hold, kHeldFileAttempts times at most; its last result.
+template <class F>
+DWORD retryWhileHeld(F attempt) {
+    DWORD error = attempt();
+    for (int tries = 1; tries < kHeldFileAttempts && isPassingHold(error); ++tries) {
+        Sleep(kHeldFileRetryMs);
+        error = attempt();
+    }
+    return error;
+}
+
+// For a settings file from which no entry was loaded: true when it can be
+// read and a section 1 to 30 has a non-empty Key, that is when a save would
+// destroy entries the user may want back. error is 0, or why the file could
+// not be read; a missing file reads as empty.
+bool holdsEntriesToKeep(const char* settingsPath, DWORD& error);
+
+// Copies the settings file whole into kBackupFileName beside it; an older
+// copy is replaced only once the new one is complete. 0 or the error (not
+// tried again: see retryWhileHeld).
+DWORD keepBackupCopy(const char* settingsPath);
 
 // Writes the run of occupied places from place 0 (at most kMaxEntries),
 // then the terminator behind it, all or nothing: returns 0 when the file
@@ -49,16 +86,18 @@ DWORD finishSave(const char* settingsPath, const char* copyPath, DWORD error);
 // E is any record derived from StoredEntry.
 template <class E>
 DWORD saveEntries(const char* path, const E* table) {
-    char copyPath[MAX_PATH];
-    DWORD error = beginSave(path, copyPath);
-    if (error != 0) return error;
-    int i = 0;
-    while (error == 0 && i < kMaxEntries && table[i].key != 0) {
-        error = writeEntrySection(copyPath, i + 1, table[i]);
-        ++i;
-    }
-    if (error == 0) error = writeTerminator(copyPath, i + 1);
-    return finishSave(path, copyPath, error);
+    return retryWhileHeld([&]() -> DWORD {
+        char copyPath[MAX_PATH];
+        DWORD error = beginSave(path, copyPath);
+        if (error != 0) return error;
+        int i = 0;
+        while (error == 0 && i < kMaxEntries && table[i].key != 0) {
+            error = writeEntrySection(copyPath, i + 1, table[i]);
+            ++i;
+        }
+        if (error == 0) error = writeTerminator(copyPath, i + 1);
+        return finishSave(path, copyPath, error);
+    });
 }
 
 // Fills places 0, 1, ... from sections 1, 2, ... until a section has no key

@@ -33,6 +33,11 @@ constexpr int kHotkeyAlt = 4;
 // and the editor checks a key the way the launcher will register it.
 unsigned registrationModifiers(int shiftByte);
 
+// With the Windows key, the key Windows locks the screen with, whatever a
+// program registers or hooks: the launcher never takes it over and the
+// editor does not accept Windows+L.
+constexpr int kLockKey = 'L';
+
 // Position of the last backslash in a path, or -1. Walks the text as
 // Shift-JIS, so the second byte of a double-byte character (ソ is 83 5C) is
 // never taken for a separator.

@@ -27,16 +27,19 @@ constexpr int kPluginTextBufferSize = 1024;
 
 // Dialogs and their controls: editor_resource.h.
 
-// Height of one two-line item of the entry list, in pixels.
-constexpr int kItemHeight = 40;
+// The DPI at which the item measures below are given in pixels (100 %
+// display scaling); at any other DPI they grow in proportion. With the
+// 32-pixel icons of 96 DPI they make items 40 pixels high.
+constexpr int kItemDesignDpi = 96;
+// Free space around the icon and below the second line.
+constexpr int kItemMargin = 4;
+// From the item's top to the first line, and from line to line at the least.
+constexpr int kFirstLineY = 5;
+constexpr int kLinePitch = 15;
+// From the number to the key text at the least.
+constexpr int kKeyColumn = 50;
 // Width answered for an item; the list box draws items its own width anyway.
 constexpr int kItemWidth = 100;
-// Places inside an item, from its top-left corner.
-constexpr int kIconOffset = 4;
-constexpr int kNumberX = 40;
-constexpr int kKeyX = 90;
-constexpr int kFirstLineY = 5;
-constexpr int kSecondLineY = 20;
 // Background of the selected item and of the others.
 constexpr COLORREF kSelectedBackground = RGB(200, 255, 255);
 constexpr COLORREF kItemBackground = RGB(255, 255, 255);
@@ -48,6 +51,10 @@ constexpr int kKeyNameBufferSize = 256;
 constexpr WPARAM kHotkeyRules = HKCOMB_S | HKCOMB_A | HKCOMB_SC | HKCOMB_SA | HKCOMB_SCA;
 // Modifiers put in place of a refused combination: none.
 constexpr LPARAM kHotkeyReplacement = 0;
+
+// How long a save waits for a running launcher to take the reload message:
+// the editor goes on after this whatever the launcher does.
+constexpr UINT kReloadWaitMs = 3000;
 
 // Identifier under which the entry dialog registers a key for a moment, to
 // see whether Windows or another program holds it.
@@ -64,6 +71,10 @@ constexpr int kFilterBufferSize = 256;
 // Texts of the main dialog and start-up.
 constexpr char kEditorCaption[] = "Orvex Fenlo 設定";
 constexpr char kLoadFailedText[] = "データの読み込みに失敗しました。\n標準の設定を使用します。";
+// Added to it, with the copy's path, when the file held entries and was kept.
+constexpr char kBackupMadeText[] = "\n\n元の設定ファイルは次の名前で残してあります。\n";
+// Shown, in an error box, when the entry dialog cannot be created.
+constexpr char kEntryDialogFailedText[] = "設定画面を開けませんでした。";
 constexpr char kNumberFormat[] = "No. %d";
 constexpr char kCtrlPrefix[] = "Ctrl + ";
 constexpr char kTableFullText[] =
@@ -99,9 +110,15 @@ constexpr char kSameHotkeyFormat[] =
     "このままでは一方の登録に失敗します。このキーのままにしますか？";
 constexpr char kTakenHotkeyText[] =
     "このキーはWindowsや他アプリが使用しています。\r\n"
-    "このままでは登録に失敗します。このキーのままにしますか？";
+    "ランチャーの動作中はこのキーでこの項目を起動し、Windowsや他アプリのこの機能は使えなくなります。"
+    "このキーのままにしますか？";
+// Said, with the editor's caption, of Windows+L, which always locks the
+// screen; the dialog goes back to the hotkey field.
+constexpr char kLockKeyText[] =
+    "Windows + L は画面のロックに使われるため、使用できません。\r\n別のキーを選んでください。";
 // Yes keeps the key; No, the default, goes back to the hotkey field.
 constexpr UINT kHotkeyQuestionStyle = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
+constexpr UINT kLockKeyStyle = MB_OK | MB_ICONEXCLAMATION;
 constexpr char kChooseFileTitle[] = "ファイルを開く";
 constexpr char kFileFilter[] =
     "実行可能ファイル|*.exe;*.com;*.scr;*.bat|文書|*.txt;*.doc;*.pdf|画像|"

@@ -14,8 +14,12 @@ static_assert(kOpenFileRecordSize == 76, "the open-file record is the 76-byte fo
 static int editIndex;
 static bool currentRowShown;
 
-void runEntryDialog(HWND owner, int index) {
-    DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ENTRY), owner, entryDialogProc, index);
+bool runEntryDialog(HWND owner, int index) {
+    INT_PTR result =
+        DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ENTRY), owner, entryDialogProc, index);
+    if (result != -1) return true;
+    MessageBoxA(owner, kEntryDialogFailedText, kErrorCaption, MB_OK | MB_ICONHAND);
+    return false;
 }
 
 int recordIndexOfRow(int row, bool withCurrentRow) {
@@ -111,8 +115,30 @@ static void addCatalogueRows(HWND list) {
     }
 }
 
+// The picture's place is 20 x 20 dialog units, which the standard dialog
+// font makes as large as the system's large icons: the picture follows
+// them as the dialog grows with the display's scaling. The static control
+// takes the size of the picture it is given.
+static void sizeWindowsKeyPicture(HWND dialog) {
+    static HICON picture = nullptr;
+    if (picture == nullptr) {
+        picture = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_WINDOWS_KEY),
+                                                IMAGE_ICON, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                                LR_DEFAULTCOLOR));
+    }
+    // The dialog's one picture; it has no control number of its own.
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        char windowClass[16] = "";
+        GetClassNameA(child, windowClass, sizeof windowClass);
+        if (lstrcmpiA(windowClass, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            SendMessageA(child, STM_SETICON, reinterpret_cast<WPARAM>(picture), 0);
+        }
+    }
+}
+
 static void openEntry(HWND dialog, int index) {
     editIndex = index;
+    sizeWindowsKeyPicture(dialog);
     const Entry& entry = entryTable[index];
     char caption[kFieldBufferSize];
     wsprintfA(caption, kEntryCaptionFormat, index + 1);
@@ -172,12 +198,13 @@ static bool confirmHotkey(HWND dialog, int key, int shift) {
     HotkeyCheck check = checkHotkey(dialog, editIndex, key, shift);
     if (check.conflict == HotkeyConflict::none) return true;
     char question[kFieldBufferSize];
-    if (check.conflict == HotkeyConflict::otherEntry) {
-        wsprintfA(question, kSameHotkeyFormat, check.otherSlot + 1);
+    if (check.conflict == HotkeyConflict::lockKey) {
+        MessageBoxA(dialog, kLockKeyText, kEditorCaption, kLockKeyStyle);
     } else {
-        lstrcpyA(question, kTakenHotkeyText);
+        if (check.conflict == HotkeyConflict::otherEntry) wsprintfA(question, kSameHotkeyFormat, check.otherSlot + 1);
+        else lstrcpyA(question, kTakenHotkeyText);
+        if (MessageBoxA(dialog, question, kEditorCaption, kHotkeyQuestionStyle) == IDYES) return true;
     }
-    if (MessageBoxA(dialog, question, kEditorCaption, kHotkeyQuestionStyle) == IDYES) return true;
     SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_HOTKEY)), TRUE);
     return false;
 }

@@ -6,8 +6,9 @@
 
 #include <string>
 
-// Runs the entry dialog on slot index, owned by owner; returns when it has ended.
-void runEntryDialog(HWND owner, int index);
+// Runs the entry dialog on slot index, owned by owner; returns when it has
+// ended. False, after a box that says so, when it could not be created.
+bool runEntryDialog(HWND owner, int index);
 
 INT_PTR CALLBACK entryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

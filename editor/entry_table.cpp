@@ -7,6 +7,7 @@
 Entry entryTable[kMaxEntries];
 char editorFolder[MAX_PATH];
 char settingsPath[MAX_PATH];
+char backupPath[MAX_PATH];
 
 int EntryIcon::extract(const char* path, int index, int large) {
     HICON largeIcon = nullptr;
@@ -42,13 +43,14 @@ void EntryIcon::release() {
     handle = nullptr;
 }
 
-void EntryIcon::draw(HDC dc, int x, int y) const {
-    DrawIcon(dc, x, y, handle);
+void EntryIcon::draw(HDC dc, int x, int y, int size) const {
+    DrawIconEx(dc, x, y, handle, size, size, 0, nullptr, DI_NORMAL);
 }
 
 bool buildEditorPaths() {
     return programFolder(editorFolder, MAX_PATH) &&
-           settingsFilePath(kSettingsFileName, settingsPath, MAX_PATH);
+           settingsFilePath(kSettingsFileName, settingsPath, MAX_PATH) &&
+           settingsFilePath(kBackupFileName, backupPath, MAX_PATH);
 }
 
 void clearSlot(Entry& entry) {
@@ -75,7 +77,35 @@ int loadEntryTable() {
 
 bool tableChanged = false;
 
+// Set while a settings file from which nothing was loaded may still hold
+// entries that have not been copied aside.
+static bool backupPending = false;
+
+// The copy of keepUnloadedFile, if the file needs one (kept tells whether
+// it was made); 0 or the error.
+static DWORD keepEntriesAside(bool& kept) {
+    DWORD error = 0;
+    kept = false;
+    if (holdsEntriesToKeep(settingsPath, error)) {
+        error = keepBackupCopy(settingsPath);
+        kept = error == 0;
+    }
+    return error;
+}
+
+bool keepUnloadedFile() {
+    bool kept = false;
+    backupPending = keepEntriesAside(kept) != 0;
+    return kept;
+}
+
 DWORD saveEntryTable() {
+    if (backupPending) {
+        bool kept = false;
+        DWORD error = retryWhileHeld([&] { return keepEntriesAside(kept); });
+        if (error != 0) return error;
+        backupPending = false;
+    }
     DWORD error = saveEntries(settingsPath, entryTable);
     if (error == 0) tableChanged = false;
     return error;
@@ -154,5 +184,7 @@ void releaseAllIcons() {
 
 void notifyLauncher() {
     HWND launcher = FindWindowA(kLauncherWindowClass, nullptr);
-    if (launcher != nullptr) SendMessageA(launcher, kReloadMessage, 0, 0);
+    DWORD_PTR answer = 0;
+    if (launcher != nullptr)
+        SendMessageTimeoutA(launcher, kReloadMessage, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kReloadWaitMs, &answer);
 }

@@ -17,7 +17,8 @@ struct EntryIcon {
     // releasing the one held before. 1 when the file or its association gave one.
     int extract(const char* path, int index, int large);
     void release();
-    void draw(HDC dc, int x, int y) const;
+    // Drawn size pixels square, the size of the list's icon place.
+    void draw(HDC dc, int x, int y, int size) const;
 };
 
 struct Entry : StoredEntry {
@@ -26,12 +27,13 @@ struct Entry : StoredEntry {
 
 extern Entry entryTable[kMaxEntries];
 
-// The editor's folder (ending in a backslash) and the settings file's path,
-// filled once by start-up.
+// The editor's folder (ending in a backslash), the settings file's path and
+// that of its kept copy, filled once by start-up.
 extern char editorFolder[MAX_PATH];
 extern char settingsPath[MAX_PATH];
+extern char backupPath[MAX_PATH];
 
-// Both paths above; false when the folder is too deep for them.
+// The paths above; false when the folder is too deep for them.
 bool buildEditorPaths();
 
 // Empties a slot's key and texts; its icon handle stays.
@@ -46,6 +48,12 @@ int loadEntryTable();
 
 // True while the table holds a change the settings file has not taken yet.
 extern bool tableChanged;
+
+// Called when nothing was loaded, before the defaults are taken: keeps a
+// settings file that still holds entries whole beside it (kBackupFileName)
+// before anything can replace it. True when the copy was made now; when the
+// file cannot be read or copied yet, the first save makes the copy or fails.
+bool keepUnloadedFile();
 
 // Writes the table into the settings file, all or nothing; clears
 // tableChanged when it worked. Returns 0 or the system's error code, and on
@@ -68,5 +76,6 @@ void renewIcon(Entry& entry);
 // Releases every slot's icon; the table is not used afterwards.
 void releaseAllIcons();
 
-// Asks a running launcher to reload the settings file and waits until it has.
+// Asks a running launcher to reload the settings file. Waits for its answer
+// for kReloadWaitMs at most, and not at all for a launcher that hangs.
 void notifyLauncher();

@@ -30,6 +30,10 @@ static bool heldByLauncherForSlot(int index, int key, int shift) {
 
 HotkeyCheck checkHotkey(HWND window, int index, int key, int shift) {
     HotkeyCheck check;
+    if (key == kLockKey && registrationModifiers(shift) == MOD_WIN) {
+        check.conflict = HotkeyConflict::lockKey;
+        return check;
+    }
     check.otherSlot = findSameHotkey(index, key, shift);
     if (check.otherSlot >= 0) {
         check.conflict = HotkeyConflict::otherEntry;

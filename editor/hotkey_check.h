@@ -8,6 +8,7 @@ enum class HotkeyConflict {
     none,            // the launcher will be able to register it
     otherEntry,      // another entry of the table has the same combination
     takenElsewhere,  // Windows or another program holds the combination
+    lockKey,         // Windows+L: Windows locks the screen, nothing can have it
 };
 
 struct HotkeyCheck {
@@ -20,7 +21,8 @@ struct HotkeyCheck {
 // (0 and the extended-key flag 8) are the same combination.
 int findSameHotkey(int index, int key, int shift);
 
-// Checks key with shift for slot index. Another entry is looked for first:
+// Checks key with shift for slot index. Windows+L alone is refused first;
+// then another entry is looked for:
 // the launcher holds that one's combination itself. Otherwise the
 // combination is registered on window for a moment; when that fails it is
 // taken, unless it is the slot's own combination as it was loaded while a

@@ -2,6 +2,7 @@
 // and delete them, saves the table after every change and has a running
 // launcher reload it.
 #include <windows.h>
+#include <commctrl.h>
 
 #include "editor_constants.h"
 #include "entry_table.h"
@@ -17,13 +18,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         MessageBoxA(nullptr, kFolderTooDeepText, kErrorCaption, MB_OK | MB_ICONHAND);
         return 0;
     }
+    // The manifest brings the hotkey field's class with common controls 6;
+    // where a system does not read manifests it must be asked for.
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_HOTKEY_CLASS};
+    InitCommonControlsEx(&controls);
     scanPlugins(editorFolder);
     for (Entry& entry : entryTable) {
         entry.key = 0;
         entry.shift = 0;
     }
     if (loadEntryTable() == 0) {
-        MessageBoxA(nullptr, kLoadFailedText, kEditorCaption, MB_OK | MB_ICONWARNING);
+        std::string text = kLoadFailedText;
+        if (keepUnloadedFile()) text = text + kBackupMadeText + backupPath;
+        MessageBoxA(nullptr, text.c_str(), kEditorCaption, MB_OK | MB_ICONWARNING);
         setDefaultEntries();
     }
     for (;;) {

@@ -4,6 +4,8 @@
 #include "entry_dialog.h"
 #include "settings_format.h"
 
+#include <algorithm>
+
 void fillEntryList(HWND list) {
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     for (int i = 0; i < kMaxEntries && entryTable[i].key != 0; ++i) SendMessageA(list, LB_ADDSTRING, 0, i);
@@ -29,11 +31,61 @@ std::string entrySecondLine(const StoredEntry& entry) {
     return entry.title + " (" + (file + lastBackslash(file) + 1) + ")";
 }
 
+std::string entryNumberText(int slot) {
+    char number[kShortValueSize];
+    wsprintfA(number, kNumberFormat, slot + 1);
+    return number;
+}
+
+EntryItemLayout entryItemLayout(int dpi, int iconSize, int lineHeight, int numberWidth) {
+    auto scaled = [dpi](int pixels) { return MulDiv(pixels, dpi, kItemDesignDpi); };
+    EntryItemLayout layout;
+    layout.margin = scaled(kItemMargin);
+    int iconEnd = layout.margin + iconSize;
+    layout.icon = {layout.margin, layout.margin, iconEnd, iconEnd};
+    layout.textX = iconEnd + layout.margin;
+    layout.numberRight = layout.textX + numberWidth;
+    // A large font's number would otherwise run into the key text.
+    layout.keyX = std::max(layout.textX + scaled(kKeyColumn), layout.numberRight + layout.margin);
+    layout.lineHeight = lineHeight;
+    layout.firstLineY = scaled(kFirstLineY);
+    layout.secondLineY = layout.firstLineY + std::max(scaled(kLinePitch), lineHeight);
+    layout.height = std::max(iconEnd, layout.secondLineY + lineHeight) + layout.margin;
+    return layout;
+}
+
+EntryItemLayout entryItemLayoutFor(HDC dc, int dpi, int iconSize) {
+    TEXTMETRICA metrics;
+    GetTextMetricsA(dc, &metrics);
+    // Digits of a proportional font differ in width: take the widest number.
+    int numberWidth = 0;
+    for (int slot = 0; slot < kMaxEntries; ++slot) {
+        std::string number = entryNumberText(slot);
+        SIZE extent;
+        GetTextExtentPoint32A(dc, number.c_str(), static_cast<int>(number.size()), &extent);
+        numberWidth = std::max(numberWidth, static_cast<int>(extent.cx));
+    }
+    return entryItemLayout(dpi, iconSize, metrics.tmHeight, numberWidth);
+}
+
+EntryItemLayout measureEntryItems(HWND list) {
+    // The list box draws its items with its own font, the dialog's.
+    HDC dc = GetDC(list);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0));
+    HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
+    // The program declares itself aware of the system's DPI, which its
+    // windows and the large icons then follow.
+    EntryItemLayout layout = entryItemLayoutFor(dc, GetDeviceCaps(dc, LOGPIXELSY), GetSystemMetrics(SM_CXICON));
+    if (oldFont != nullptr) SelectObject(dc, oldFont);
+    ReleaseDC(list, dc);
+    return layout;
+}
+
 static void drawText(HDC dc, int x, int y, const std::string& text) {
     TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
 }
 
-void drawEntryItem(const DRAWITEMSTRUCT* item) {
+void drawEntryItem(const DRAWITEMSTRUCT* item, const EntryItemLayout& layout) {
     // An empty list that gets the focus asks for item -1.
     if (item->itemID == static_cast<UINT>(-1) || item->itemID >= static_cast<UINT>(kMaxEntries)) return;
     const Entry& entry = entryTable[item->itemID];
@@ -50,14 +102,13 @@ void drawEntryItem(const DRAWITEMSTRUCT* item) {
     SelectObject(dc, oldPen);
     DeleteObject(pen);
 
-    entry.icon.draw(dc, box.left + kIconOffset, box.top + kIconOffset);
+    entry.icon.draw(dc, box.left + layout.icon.left, box.top + layout.icon.top, layout.icon.right - layout.icon.left);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
-    char number[kShortValueSize];
-    wsprintfA(number, kNumberFormat, static_cast<int>(item->itemID) + 1);
-    drawText(dc, box.left + kNumberX, box.top + kFirstLineY, number);
-    drawText(dc, box.left + kKeyX, box.top + kFirstLineY, entryKeyText(entry.key, entry.shift));
-    drawText(dc, box.left + kNumberX, box.top + kSecondLineY, entrySecondLine(entry));
+    int firstLine = box.top + layout.firstLineY;
+    drawText(dc, box.left + layout.textX, firstLine, entryNumberText(static_cast<int>(item->itemID)));
+    drawText(dc, box.left + layout.keyX, firstLine, entryKeyText(entry.key, entry.shift));
+    drawText(dc, box.left + layout.textX, box.top + layout.secondLineY, entrySecondLine(entry));
 }
 
 // The list, the settings file and the launcher follow every change. A save
@@ -82,8 +133,7 @@ static void addEntry(HWND dialog) {
         return;
     }
     clearSlot(entryTable[index]);
-    runEntryDialog(dialog, index);
-    afterChange(dialog);
+    if (runEntryDialog(dialog, index)) afterChange(dialog);
 }
 
 static int selectedEntry(HWND dialog) {
@@ -93,8 +143,7 @@ static int selectedEntry(HWND dialog) {
 static void editEntry(HWND dialog) {
     int index = selectedEntry(dialog);
     if (index < 0 || index >= kMaxEntries) return;
-    runEntryDialog(dialog, index);
-    afterChange(dialog);
+    if (runEntryDialog(dialog, index)) afterChange(dialog);
 }
 
 static void removeEntry(HWND dialog) {
@@ -104,9 +153,14 @@ static void removeEntry(HWND dialog) {
     afterChange(dialog);
 }
 
+// Measured when the dialog opens: the DPI and the font do not change while
+// it is open.
+static EntryItemLayout itemLayout;
+
 INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
+        itemLayout = measureEntryItems(GetDlgItem(dialog, IDC_ENTRY_LIST));
         fillEntryList(GetDlgItem(dialog, IDC_ENTRY_LIST));
         updateEntryButtons(dialog);
         break;
@@ -114,11 +168,11 @@ INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         if (wParam == IDC_ENTRY_LIST) {
             auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
             measure->itemWidth = kItemWidth;
-            measure->itemHeight = kItemHeight;
+            measure->itemHeight = static_cast<UINT>(itemLayout.height);
         }
         break;
     case WM_DRAWITEM:
-        if (wParam == IDC_ENTRY_LIST) drawEntryItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        if (wParam == IDC_ENTRY_LIST) drawEntryItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), itemLayout);
         break;
     case WM_CLOSE:
         EndDialog(dialog, 0);

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "key_watch.h"
 #include "launcher_constants.h"
 #include "module_folder.h"
 
@@ -20,11 +21,11 @@ bool buildLauncherPaths() {
 }
 
 int readHotkeyTable(const char* settingsPath) {
-    // Each text is read into its own scratch buffer first, so nothing is
-    // copied into the pool unless all three fit whole.
     static char keyText[kValueBufferSize];
-    static char texts[3][kValueBufferSize];
     static const char* const textKeys[3] = {kFileKey, kDirKey, kParamKey};
+    // Every text is read straight into the pool, which has room for the
+    // longest read of each: kValueBufferSize for each of three per entry.
+    static_assert(kStringPoolSize >= kMaxEntries * 3 * kValueBufferSize, "the pool holds every entry");
     int fill = 0;
     int place = 0;
     while (place < kMaxEntries) {
@@ -36,20 +37,11 @@ int readHotkeyTable(const char* settingsPath) {
         if (keyCode == 0) break;
         int shiftByte = static_cast<int>(GetPrivateProfileIntA(section, kShiftKey, 0, settingsPath));
 
-        int lengths[3];
-        int needed = 0;
-        for (int t = 0; t < 3; ++t) {
-            lengths[t] = static_cast<int>(
-                GetPrivateProfileStringA(section, textKeys[t], "", texts[t], kValueBufferSize, settingsPath));
-            needed += lengths[t] + 1;
-        }
-        if (needed > kStringPoolSize - fill) break;
-
         const char* stored[3];
         for (int t = 0; t < 3; ++t) {
-            CopyMemory(stringPool + fill, texts[t], lengths[t] + 1);
             stored[t] = stringPool + fill;
-            fill += lengths[t] + 1;
+            fill += static_cast<int>(GetPrivateProfileStringA(section, textKeys[t], "", stringPool + fill,
+                                                              kValueBufferSize, settingsPath)) + 1;
         }
         HotkeyEntry& entry = hotkeyTable[place];
         entry.keyCode = keyCode;
@@ -69,25 +61,105 @@ void loadHotkeyTable(HWND owner) {
 
 // Counts the registration passes. The error box runs a message loop, so a
 // reload can arrive while it is open and register the new table itself; the
-// older pass must then stop, or it would go on over the new table and name
-// entries that registered.
-static unsigned registrationPass;
+// older report must then stop, or it would go on over the new table's
+// failures and name entries that registered.
+static WPARAM registrationPass;
+// Entry numbers whose registration failed in the latest pass.
+static int failedEntries[kMaxEntries];
+static int failedCount;
+
+// MOD_NOREPEAT keeps a held key from starting its entry again and again;
+// systems before Windows 7 refuse the flag, so the key is tried without it.
+static bool registerOnce(HWND window, int p) {
+    const HotkeyEntry& entry = hotkeyTable[p];
+    return RegisterHotKey(window, p + 1, entry.modifiers | MOD_NOREPEAT, entry.keyCode) ||
+           RegisterHotKey(window, p + 1, entry.modifiers, entry.keyCode);
+}
+
+static bool sameAsEarlierEntry(int p) {
+    for (int q = 0; q < p; ++q) {
+        if (hotkeyTable[q].keyCode == hotkeyTable[p].keyCode && hotkeyTable[q].modifiers == hotkeyTable[p].modifiers)
+            return true;
+    }
+    return false;
+}
 
 void registerHotkeys(HWND window) {
-    unsigned pass = ++registrationPass;
-    for (int p = 0; p < kMaxEntries && hotkeyTable[p].keyCode != 0; ++p) {
-        if (RegisterHotKey(window, p + 1, hotkeyTable[p].modifiers, hotkeyTable[p].keyCode)) continue;
+    ++registrationPass;
+    failedCount = 0;
+    // Registration comes first: it costs nothing and also works while a
+    // program run as administrator is in front, where no hook sees a key.
+    // What Windows or another program holds is taken over; what an earlier
+    // entry has, or Windows+L, is not.
+    static WatchedKey takenOver[kMaxEntries];
+    static bool failed[kMaxEntries];
+    int takenCount = 0;
+    int end = 0;
+    for (; end < kMaxEntries && hotkeyTable[end].keyCode != 0; ++end) {
+        failed[end] = false;
+        if (registerOnce(window, end)) continue;
+        if (sameAsEarlierEntry(end) || hotkeyTable[end].keyCode == static_cast<UINT>(kLockKey)) failed[end] = true;
+        else takenOver[takenCount++] = WatchedKey{hotkeyTable[end].keyCode, hotkeyTable[end].modifiers,
+                                                  static_cast<WPARAM>(end + 1)};
+    }
+    // Without the hook the taken-over keys fail like the others.
+    if (takenCount > 0 && startKeyWatch(window, takenOver, takenCount) != 0) {
+        for (int i = 0; i < takenCount; ++i) failed[takenOver[i].identifier - 1] = true;
+    }
+    for (int p = 0; p < end; ++p) {
+        if (failed[p]) failedEntries[failedCount++] = p + 1;
+    }
+    if (failedCount > 0) PostMessageA(window, kReportFailuresMessage, registrationPass, 0);
+}
+
+// True while a report's box is open. A newer pass's report that arrives
+// meanwhile (through the box's message loop) waits for it to close, so
+// boxes never pile up.
+static bool reporting;
+static bool reportWaiting;
+
+void reportRegistrationFailures(HWND window, WPARAM pass) {
+    if (reporting) {
+        reportWaiting = true;
+        return;
+    }
+    reporting = true;
+    for (int i = 0; i < failedCount && pass == registrationPass; ++i) {
         char message[256];
-        wsprintfA(message, kRegisterFailedText, p + 1);
+        wsprintfA(message, kRegisterFailedText, failedEntries[i]);
         MessageBoxA(window, message, kErrorCaption, MB_OK | MB_ICONHAND);
-        if (pass != registrationPass) return;
+    }
+    reporting = false;
+    if (reportWaiting) {
+        reportWaiting = false;
+        if (failedCount > 0) PostMessageA(window, kReportFailuresMessage, registrationPass, 0);
     }
 }
 
 void unregisterHotkeys(HWND window) {
+    stopKeyWatch();
     for (int p = 0; p < kMaxEntries && hotkeyTable[p].keyCode != 0; ++p) {
         UnregisterHotKey(window, p + 1);
     }
+}
+
+// The entry a registered key started last, until its key is seen up: the
+// WM_HOTKEY of its auto-repeat must not start it again (Wine repeats even
+// with MOD_NOREPEAT, and systems before Windows 7 have no such flag).
+static WPARAM heldEntry;
+
+void onHotkey(HWND window, WPARAM identifier) {
+    if (identifier == heldEntry) return;
+    launchEntry(window, identifier);
+    if (identifier < 1 || identifier > static_cast<WPARAM>(kMaxEntries)) return;
+    heldEntry = identifier;
+    SetTimer(window, kHeldKeyTimer, kHeldKeyPollMs, nullptr);
+}
+
+void watchHeldKey(HWND window) {
+    if (heldEntry != 0 && GetAsyncKeyState(static_cast<int>(hotkeyTable[heldEntry - 1].keyCode)) < 0) return;
+    heldEntry = 0;
+    KillTimer(window, kHeldKeyTimer);
 }
 
 void launchEntry(HWND window, WPARAM identifier) {

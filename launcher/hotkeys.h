@@ -29,8 +29,15 @@ int readHotkeyTable(const char* settingsPath);
 // editor, owned by owner (null while the launcher's window does not exist).
 void loadHotkeyTable(HWND owner);
 // The hotkeys belong to the launcher's hidden window, which also owns the
-// error boxes and is handed to the shell.
+// error boxes and is handed to the shell. registerHotkeys shows no box: it
+// posts kReportFailuresMessage to window when some entries failed, and
+// reportRegistrationFailures then shows their boxes in entry order.
 void registerHotkeys(HWND window);
+void reportRegistrationFailures(HWND window, WPARAM pass);
 void unregisterHotkeys(HWND window);
 void launchEntry(HWND window, WPARAM identifier);
+// WM_HOTKEY: launchEntry once per press of the key. watchHeldKey, on
+// kHeldKeyTimer, notices the release.
+void onHotkey(HWND window, WPARAM identifier);
+void watchHeldKey(HWND window);
 void startEditor(HWND owner);

@@ -4,11 +4,40 @@
 #include <windows.h>
 
 #include "launcher_resource.h"
-#include "reload_message.h"  // kLauncherWindowClass, kReloadMessage
-#include "shared_texts.h"    // kErrorCaption
+#include "reload_message.h"   // kLauncherWindowClass, kReloadMessage
+#include "settings_format.h"  // kMaxEntries
+#include "shared_texts.h"     // kErrorCaption
 
 // Message the tray icon sends to the hidden window.
 constexpr UINT kIconCallbackMessage = WM_USER + 101;
+// Posted by the launcher to itself after a registration pass that failed
+// for some entries (wParam: the pass), so that the reload message is
+// answered before any box shows.
+constexpr UINT kReportFailuresMessage = WM_USER + 103;
+// Posted by the keyboard hook's thread when a taken-over key is pressed
+// (wParam: the entry number); started like WM_HOTKEY.
+constexpr UINT kTakenOverKeyMessage = WM_USER + 104;
+// Posted to the hook's own thread: send the mask key, then release the
+// Windows key (wParam: which one).
+constexpr UINT kSendMaskMessage = WM_APP + 1;
+// An unassigned virtual-key code: pressed and released before the Windows
+// key goes up, so that Windows does not open the Start menu.
+constexpr WORD kMaskKey = 0xE8;
+// Marks the input the hook sends itself, which it lets pass.
+constexpr ULONG_PTR kOwnInputMark = 0x71A3E8;
+// Scan code of the right Shift key, for sources that report VK_SHIFT.
+constexpr DWORD kRightShiftScanCode = 0x36;
+// Stack the hook's thread reserves: it only compares and posts.
+constexpr SIZE_T kWatchStackSize = 64 * 1024;
+// Timer that watches for the release of a key that started its entry, and
+// how often it looks.
+constexpr UINT_PTR kHeldKeyTimer = 1;
+constexpr UINT kHeldKeyPollMs = 15;
+
+// Lets a message through to a launcher run as administrator from programs
+// that are not (MSGFLT_ADD); the function exists from Vista on.
+constexpr char kMessageFilterFunction[] = "ChangeWindowMessageFilter";
+constexpr DWORD kAllowMessage = 1;
 
 // Title of the hidden window, also the caption of the already-running box.
 constexpr char kWindowTitle[] = "navu's Orvex Fenlo";
@@ -44,7 +73,8 @@ constexpr char kPathTooLongText[] =
     "フォルダのパスが長すぎるため起動できません。\r\n"
     "もっと短いパスのフォルダに置いてください。";
 
-// Hotkey table and its string pool.
-constexpr int kStringPoolSize = 3072;
 // Read limit of one value: at most 511 bytes of text remain.
 constexpr int kValueBufferSize = 512;
+// The string pool holds File, Dir and Param of every entry, each as long
+// as it can be read: no entry of the file is ever left out for want of room.
+constexpr int kStringPoolSize = kMaxEntries * 3 * kValueBufferSize;

@@ -2,7 +2,8 @@
 // and by the code: each number is written here and nowhere else.
 #pragma once
 
-// Icon group of the program and of the tray icon: 16x16 and 32x32.
+// Icon group of the program and of the tray icon: 16x16 and 32x32, then
+// 20, 24, 40 and 48 pixels for larger display scaling.
 #define IDI_LAUNCHER 1
 
 // The tray icon's menu and its one popup.

@@ -14,6 +14,20 @@ static_assert(sizeof(WNDCLASSEXA) == 48, "32-bit window class record");
 static UINT taskbarCreatedMessage;
 static NOTIFYICONDATAA iconRecord;
 
+typedef BOOL(WINAPI* MessageFilterFunction)(UINT, DWORD);
+
+// Windows keeps messages from programs of a lower integrity level away from
+// a launcher run as administrator: the editor's reload and the shell's
+// TaskbarCreated must still reach it.
+static void allowMessagesFromBelow() {
+    // Through void (*)(): the generic pointer type the compiler lets us cast from.
+    auto allow = reinterpret_cast<MessageFilterFunction>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("user32.dll"), kMessageFilterFunction)));
+    if (allow == nullptr) return;
+    allow(kReloadMessage, kAllowMessage);
+    if (taskbarCreatedMessage != 0) allow(taskbarCreatedMessage, kAllowMessage);
+}
+
 static void showTrayMenu(HWND window) {
     HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_TRAY_MENU));
     HMENU popup = GetSubMenu(menu, 0);
@@ -35,7 +49,14 @@ static LRESULT CALLBACK launcherWndProc(HWND window, UINT message, WPARAM wParam
         else if (lParam == WM_LBUTTONDBLCLK) startEditor(window);
         return 0;
     case WM_HOTKEY:
+        onHotkey(window, wParam);
+        return 0;
+    case kTakenOverKeyMessage:
+        // The hook lets one press through once: no repeat reaches here.
         launchEntry(window, wParam);
+        return 0;
+    case WM_TIMER:
+        if (wParam == kHeldKeyTimer) watchHeldKey(window);
         return 0;
     case WM_COMMAND:
         switch (wParam) {
@@ -48,6 +69,9 @@ static LRESULT CALLBACK launcherWndProc(HWND window, UINT message, WPARAM wParam
         unregisterHotkeys(window);
         loadHotkeyTable(window);
         registerHotkeys(window);
+        return 0;
+    case kReportFailuresMessage:
+        reportRegistrationFailures(window, wParam);
         return 0;
     }
     if (message == taskbarCreatedMessage && message != 0) {
@@ -64,6 +88,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         ExitProcess(0);
     }
     taskbarCreatedMessage = RegisterWindowMessageA(kTaskbarCreatedMessage);
+    allowMessagesFromBelow();
 
     // A cut path would name another file: refuse rather than read or start it.
     if (!buildLauncherPaths()) {
@@ -72,8 +97,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     loadHotkeyTable(nullptr);
 
-    HICON icon = static_cast<HICON>(
-        LoadImageA(instance, MAKEINTRESOURCEA(IDI_LAUNCHER), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+    // The tray shows icons at the small-icon size of the display's scaling
+    // (16 pixels at 100 %, 24 at 150 %), which the icon carries as drawn.
+    HICON icon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_LAUNCHER), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                               LR_DEFAULTCOLOR));
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;

@@ -39,6 +39,19 @@ GLYPHS = {
 }
 
 
+# Sizes every icon gains after its own first images: the small icons of
+# 125 % and 150 % display scaling (20, 24) and the large ones (40, 48). The
+# small icon of 200 % is 32 pixels, which every icon has already.
+SCALED_SIZES = (20, 24, 40, 48)
+
+
+def scale(size, design):
+    """Maps a coordinate of a picture designed design pixels wide onto a
+    picture size pixels wide, rounded to the nearest pixel. At the design
+    size (and at whole multiples of it) every coordinate maps exactly."""
+    return lambda v: (2 * v * size + design) // (2 * design)
+
+
 class Canvas:
     def __init__(self, size):
         self.size = size
@@ -63,19 +76,32 @@ class Canvas:
             self.set(x0, y, colour)
             self.set(x1, y, colour)
 
-    def checker(self, x0, y0, x1, y1, a, b, cell=2):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                self.set(x, y, a if ((x - x0) // cell + (y - y0) // cell) % 2 == 0 else b)
+    def area(self, at, x0, y0, x1, y1, colour):
+        """Filled rectangle of design pixels, corners inclusive, mapped by at
+        (see scale()) onto the canvas pixels that cover it."""
+        self.rect(at(x0), at(y0), at(x1 + 1) - 1, at(y1 + 1) - 1, colour)
 
-    def text(self, x, y, s, colour, scale=1):
+    def outline(self, at, x0, y0, x1, y1, colour):
+        """Rectangle outline of design pixels, as area() maps them."""
+        self.frame(at(x0), at(y0), at(x1 + 1) - 1, at(y1 + 1) - 1, colour)
+
+    def checker(self, x0, y0, x1, y1, a, b, cell=2, at=lambda v: v):
+        """Squares of cell design pixels in two colours, mapped by at."""
+        for y in range(y0, y1 + 1, cell):
+            for x in range(x0, x1 + 1, cell):
+                colour = a if ((x - x0) // cell + (y - y0) // cell) % 2 == 0 else b
+                self.area(at, x, y, min(x + cell - 1, x1), min(y + cell - 1, y1), colour)
+
+    def text(self, x, y, s, colour, scale=1, at=lambda v: v):
+        """Text in the 3x5 glyphs, each glyph pixel scale design pixels wide;
+        at maps design pixels onto this canvas (see scale())."""
         for ch in s:
             glyph = GLYPHS[ch]
             for gy, row in enumerate(glyph):
                 for gx, c in enumerate(row):
                     if c == '#':
-                        self.rect(x + gx * scale, y + gy * scale,
-                                  x + gx * scale + scale - 1, y + gy * scale + scale - 1, colour)
+                        x0, y0 = x + gx * scale, y + gy * scale
+                        self.area(at, x0, y0, x0 + scale - 1, y0 + scale - 1, colour)
             x += (len(glyph[0]) + 1) * scale
 
     def disc(self, cx, cy, r, colour):

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,9 +92,19 @@ struct Row {
     std::string goal;
 };
 
-Row keyToStart(int runs) {
+// Windows+B registered by the benchmark first, as the shell registers its
+// keys: the launcher takes it over with its keyboard hook.
+struct HeldByAnotherProgram {
+    static constexpr int kId = 0x4242;
+    HeldByAnotherProgram() { RegisterHotKey(nullptr, kId, MOD_WIN, 'B'); }
+    ~HeldByAnotherProgram() { UnregisterHotKey(nullptr, kId); }
+};
+
+Row keyToStart(int runs, bool takenOver) {
     TempFolder scratch{"stamps"};
     std::string stampFile = scratch.file("stamp.bin");
+    std::unique_ptr<HeldByAnotherProgram> held;
+    if (takenOver) held.reset(new HeldByAnotherProgram);
     Launcher launcher(entry(1, "B", stampProgram(), stampFile) + "[2]\r\nKey=\r\n");
     ForegroundWindow front("bench");
     std::vector<double> viaKey, direct;
@@ -110,9 +121,87 @@ Row keyToStart(int runs) {
         started = waitForStamp(stampFile);
         if (started != 0) direct.push_back(seconds(started - start) * 1000);
     }
-    return {"Key to start (SendInput of Windows+key to the started program's first instruction)", median(viaKey),
-            median(direct), "ms", "at most 1.05"};
+    return {takenOver ? "Key to start through a taken-over key (another program registered it first)"
+                      : "Key to start (SendInput of Windows+key to the started program's first instruction)",
+            median(viaKey), median(direct), "ms", "at most 1.05"};
 }
+
+// A low-level hook of the benchmark's own, installed before the program
+// measured: hooks installed later are asked first, so it sees each key
+// once that program's hook has let it pass.
+class KeyArrival {
+public:
+    // Milliseconds from sending the key events until the last one arrived.
+    double timeFor(std::vector<INPUT>& inputs) {
+        arrived_ = 0;
+        LONGLONG start = now();
+        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        waitUntil([&] { return arrived_ >= static_cast<LONG>(inputs.size()); }, 30000);
+        return seconds(last_ - start) * 1000;
+    }
+
+private:
+    static LRESULT CALLBACK count(int code, WPARAM message, LPARAM data) {
+        if (code == HC_ACTION) {
+            last_ = now();
+            InterlockedIncrement(&arrived_);
+        }
+        return CallNextHookEx(nullptr, code, message, data);
+    }
+    HHOOK hook_ = nullptr;
+    MessageThread thread_{[this] { hook_ = SetWindowsHookExA(WH_KEYBOARD_LL, count, GetModuleHandleA(nullptr), 0); },
+                          [this] { UnhookWindowsHookEx(hook_); }};
+    static volatile LONG arrived_;
+    static volatile LONGLONG last_;
+};
+
+volatile LONG KeyArrival::arrived_ = 0;
+volatile LONGLONG KeyArrival::last_ = 0;
+
+// 2,000 key events that match no entry: Q pressed and released.
+std::vector<INPUT> typing() {
+    std::vector<INPUT> inputs(2000);
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        inputs[i].type = INPUT_KEYBOARD;
+        inputs[i].ki.wVk = 'Q';
+        inputs[i].ki.dwFlags = i % 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    return inputs;
+}
+
+// A floor program of the test programs' folder, started and waited for.
+struct FloorProgram {
+    Process process;
+    HWND window = nullptr;
+    explicit FloorProgram(const char* name) {
+        process = Process::start(testProgramsFolder() + "\\" + name);
+        window = waitForWindow(process.id(), "OrvexIdleFloor");
+        WaitForInputIdle(process.handle(), 5000);
+    }
+    ~FloorProgram() {
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        process.waitForExit();
+    }
+};
+
+Row typingCost(int runs) {
+    KeyArrival arrival;
+    ForegroundWindow front("bench");
+    std::vector<INPUT> inputs = typing();
+    std::vector<double> launcherTimes, floorTimes;
+    {
+        FloorProgram floor("hookidle.exe");
+        for (int i = 0; i < runs; ++i) floorTimes.push_back(arrival.timeFor(inputs));
+    }
+    {
+        HeldByAnotherProgram held;
+        Launcher launcher(entries(30, "f.exe"));
+        for (int i = 0; i < runs; ++i) launcherTimes.push_back(arrival.timeFor(inputs));
+    }
+    return {"Typing cost: 2,000 key events that match no entry through the launcher's hook, against a bare hook",
+            median(launcherTimes), median(floorTimes), "ms", "at most 1.10"};
+}
+
 
 double reloadTime(int count, int runs) {
     Launcher launcher(entries(count, "f.exe"));
@@ -138,21 +227,26 @@ PROCESS_MEMORY_COUNTERS_EX memoryOf(const Process& process) {
     return counters;
 }
 
-std::vector<Row> memory() {
-    Launcher launcher(entries(30, "f.exe"));
-    PROCESS_MEMORY_COUNTERS_EX product = memoryOf(launcher.process);
-    Process idle = Process::start(testProgramsFolder() + "\\idle.exe");
-    HWND idleWindow = waitForWindow(idle.id(), "OrvexIdleFloor");
-    WaitForInputIdle(idle.handle(), 5000);
-    PROCESS_MEMORY_COUNTERS_EX floor = memoryOf(idle);
-    PostMessageA(idleWindow, WM_CLOSE, 0, 0);
-    idle.waitForExit();
-    // Private bytes are the committed private memory, PagefileUsage (Wine
-    // leaves PrivateUsage at 0; on Windows the two are the same figure).
-    return {{"Launcher private bytes, 30 entries, against a bare window and message loop",
-             product.PagefileUsage / 1024.0, floor.PagefileUsage / 1024.0, "KiB", "at most 1.10"},
-            {"Launcher working set, 30 entries, against a bare window and message loop",
-             product.WorkingSetSize / 1024.0, floor.WorkingSetSize / 1024.0, "KiB", "at most 1.10"}};
+// Private bytes are the committed private memory, PagefileUsage (Wine
+// leaves PrivateUsage at 0; on Windows the two are the same figure).
+std::vector<Row> memory(bool takenOver) {
+    std::unique_ptr<HeldByAnotherProgram> held;
+    if (takenOver) held.reset(new HeldByAnotherProgram);
+    PROCESS_MEMORY_COUNTERS_EX product, floor;
+    {
+        Launcher launcher(entries(30, "f.exe"));
+        product = memoryOf(launcher.process);
+    }
+    {
+        FloorProgram idle(takenOver ? "hookidle.exe" : "idle.exe");
+        floor = memoryOf(idle.process);
+    }
+    std::string what = takenOver ? ", 30 entries, one taken over by the hook, against a bare window and a bare hook"
+                                 : ", 30 entries, against a bare window and message loop";
+    return {{"Launcher private bytes" + what, product.PagefileUsage / 1024.0, floor.PagefileUsage / 1024.0, "KiB",
+             "at most 1.10"},
+            {"Launcher working set" + what, product.WorkingSetSize / 1024.0, floor.WorkingSetSize / 1024.0, "KiB",
+             "at most 1.10"}};
 }
 
 // A save of 30 entries, one title changed, over the file that holds them:
@@ -218,8 +312,11 @@ Row editor(int runs) {
 
 int main(int argc, char** argv) {
     int runs = argc > 1 ? atoi(argv[1]) : 15;
-    std::vector<Row> rows{keyToStart(runs), reload(runs), save(runs)};
-    for (const Row& row : memory()) rows.push_back(row);
+    std::vector<Row> rows{keyToStart(runs, false), keyToStart(runs, true), typingCost(runs), reload(runs),
+                          save(runs)};
+    for (bool takenOver : {false, true}) {
+        for (const Row& row : memory(takenOver)) rows.push_back(row);
+    }
     rows.push_back(editor(std::max(3, runs / 2)));
     printf("| Figure | Measured | Floor | Ratio | Goal |\n|---|---|---|---|---|\n");
     for (const Row& row : rows) {

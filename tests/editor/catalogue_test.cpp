@@ -53,12 +53,12 @@ TEST_F(EditorTest, OnlyFilesThatDeclareThemselvesPluginsAreListed) {
     closeMessageBox(box);
 
     // The path keeps the letter case the folder search found.
-    SendMessageA(GetDlgItem(entryDialog, control::kHotkey), HKM_SETHOTKEY, MAKEWORD('L', 0), 0);
+    SendMessageA(GetDlgItem(entryDialog, control::kHotkey), HKM_SETHOTKEY, MAKEWORD('J', 0), 0);
     SendMessageA(GetDlgItem(entryDialog, control::kPluginRadio), BM_CLICK, 0, 0);
     chooseRow(entryDialog, control::kPluginList, row("説明なし"));
     ASSERT_TRUE(pressEntryOk(entryDialog));
     EXPECT_EQ(settings(), entrySection(1, "N", 0, "notepad.exe", "メモ帳") +
-                              entrySection(2, "L", 0, "Plugins\\Loud.EXE", "説明なし") + endSection(3));
+                              entrySection(2, "J", 0, "Plugins\\Loud.EXE", "説明なし") + endSection(3));
     closeEditor();
 }
 

@@ -23,6 +23,26 @@ std::string numberedEntries(int first, int last) {
     return bytes;
 }
 
+std::string emptiedSection(int n, int entry) {
+    std::string bytes = numberedEntry(n, entry);
+    size_t key = bytes.find("Key=") + 4;
+    return bytes.erase(key, bytes.find("\r\n", key) - key);
+}
+
+std::string defaultsOver(int last) {
+    std::string bytes = defaultEntriesFile();
+    bytes.erase(bytes.find("[5]"));
+    bytes += emptiedSection(5, 5);
+    for (int entry = 6; entry <= last; ++entry) bytes += numberedEntry(entry, entry);
+    return bytes;
+}
+
+std::string loadFailedWarning(const std::string& keptCopy) {
+    std::string text = "データの読み込みに失敗しました。\n標準の設定を使用します。";
+    if (!keptCopy.empty()) text += "\n\n元の設定ファイルは次の名前で残してあります。\n" + keptCopy;
+    return text;
+}
+
 std::string defaultEntriesFile() {
     return entrySection(1, "N", 0, "notepad.exe", "メモ帳") + entrySection(2, "C", 0, "calc.exe", "電卓") +
            entrySection(3, "K", 0, "Plugins\\Settings.exe", "設定ダイアログ") +
@@ -36,7 +56,8 @@ std::string sameKeyQuestion(int n) {
 
 std::string takenKeyQuestion() {
     return "このキーはWindowsや他アプリが使用しています。\r\n"
-           "このままでは登録に失敗します。このキーのままにしますか？";
+           "ランチャーの動作中はこのキーでこの項目を起動し、Windowsや他アプリのこの機能は使えなくなります。"
+           "このキーのままにしますか？";
 }
 
 namespace {
@@ -184,6 +205,14 @@ bool EditorTest::entryDialogEnds(HWND entryDialog) {
     DWORD_PTR result = 0;
     SendMessageTimeoutA(mainDialog, WM_NULL, 0, 0, SMTO_NORMAL, scaled(5000), &result);
     return true;
+}
+
+MessageBoxSeen EditorTest::addEntryForBox(int number, WORD key, const std::string& file, HWND& entryDialog) {
+    entryDialog = openEntryDialog(control::kAdd, number);
+    if (entryDialog == nullptr) return MessageBoxSeen();
+    EXPECT_EQ(LOBYTE(typeHotkey(entryDialog, {key})), key);
+    setText(GetDlgItem(entryDialog, control::kFile), file);
+    return pressEntryOkForBox(entryDialog);
 }
 
 WORD EditorTest::typeHotkey(HWND entryDialog, const std::vector<WORD>& keys) {

@@ -38,8 +38,17 @@ std::string endSection(int n);
 std::string numberedEntry(int n, int entry);
 // Entries first..last of that table in sections 1, 2, ...
 std::string numberedEntries(int first, int last);
+// Section n as a save that ends the table there leaves it: an empty key,
+// the other keys of numbered entry entry stored there before.
+std::string emptiedSection(int n, int entry);
 // The four entries of a first start, as the editor saves them.
 std::string defaultEntriesFile();
+// The same four saved over numberedEntries(1, last), last at least 5: the
+// end of the table in section 5, the later entries left behind it.
+std::string defaultsOver(int last);
+// The warning of a start that loaded nothing, naming the kept copy of the
+// settings file, if one was made.
+std::string loadFailedWarning(const std::string& keptCopy = "");
 // The entry dialog's questions about a key the launcher would fail to
 // register: another entry's (number n), or one another program holds.
 std::string sameKeyQuestion(int n);
@@ -103,6 +112,9 @@ protected:
     bool entryDialogEnds(HWND entryDialog);
     // Types the keys into the entry dialog's hotkey field and returns what it holds.
     WORD typeHotkey(HWND entryDialog, const std::vector<WORD>& keys);
+    // Adds entry number with the key typed and file, then presses OK and
+    // returns the box the editor answers with; entryDialog is the dialog.
+    harness::MessageBoxSeen addEntryForBox(int number, WORD key, const std::string& file, HWND& entryDialog);
 };
 
 // The rows of a list box of another process.

@@ -60,6 +60,9 @@ TEST_F(EditorTest, AKeyTheLauncherWouldFailToRegisterIsAskedAboutBeforeAnythingI
          control::kEdit, 1, {}, MOD_WIN, 'Q', true, "", entrySection(1, "Q", 0, "q.exe", "題") + endSection(2)},
         {"free", n + endSection(2), control::kAdd, 2, {VK_CONTROL, 'F'}, 0, 0, true, "",
          n + entrySection(2, "F", 2, "q.exe", "題") + endSection(3)},
+        // Only Windows+L alone locks the screen.
+        {"Ctrl+Windows+L", n + endSection(2), control::kAdd, 2, {VK_CONTROL, 'L'}, 0, 0, true, "",
+         n + entrySection(2, "L", 2, "q.exe", "題") + endSection(3)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,6 +108,30 @@ TEST_F(EditorTest, AKeyTheLauncherWouldFailToRegisterIsAskedAboutBeforeAnythingI
         if (launcher) EXPECT_EQ(launcher->reloads(), 1);
         closeEditor();
     }
+}
+
+// Windows locks the screen on Windows+L whatever a program registers or
+// hooks: the key cannot be kept, and the dialog goes back to the field.
+TEST_F(EditorTest, WindowsLIsRefusedWithAReason) {
+    const std::string before = entrySection(1, "N", 0, "notepad.exe", "メモ帳") + endSection(2);
+    writeSettings(before);
+    LauncherStandIn launcher;
+    openEditor();
+    HWND entryDialog = nullptr;
+    MessageBoxSeen box = addEntryForBox(2, 'L', "q.exe", entryDialog);
+    ASSERT_TRUE(box.found());
+    EXPECT_EQ(box.caption, "Orvex Fenlo 設定");
+    EXPECT_EQ(box.text, "Windows + L は画面のロックに使われるため、使用できません。\r\n別のキーを選んでください。");
+    pressMessageBoxButton(box, IDOK);
+    HWND field = GetDlgItem(entryDialog, control::kHotkey);
+    EXPECT_TRUE(waitUntil([&] { return focusedWindow(entryDialog) == field; }, 2000));
+    EXPECT_EQ(settings(), before);
+    EXPECT_EQ(launcher.reloads(), 0);
+    // Emptied, the field leaves the table as it was.
+    SendMessageA(field, HKM_SETHOTKEY, 0, 0);
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+    EXPECT_EQ(settings(), before);
+    closeEditor();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -209,19 +210,24 @@ TEST_F(EditorResources, EntryDialogTemplate) {
     });
 }
 
-TEST_F(EditorResources, WindowsKeyIconIsOne32PixelImageOf256Colours) {
+TEST_F(EditorResources, WindowsKeyIconIs32PixelsThenTheScaledSizesOf256Colours) {
     HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(105), MAKEINTRESOURCEA(14));
     ASSERT_NE(found, nullptr);
     const BYTE* group = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
     WORD count;
     CopyMemory(&count, group + 4, sizeof count);
-    ASSERT_EQ(count, 1);
-    const BYTE* entry = group + 6;  // width, height, colours, reserved, planes, bits ...
-    EXPECT_EQ(entry[0], 32);
-    EXPECT_EQ(entry[1], 32);
-    WORD bits;
-    CopyMemory(&bits, entry + 6, sizeof bits);
-    EXPECT_EQ(bits, 8);
+    // The picture's place grows with the display's scaling: 40 pixels at
+    // 125 %, 48 at 150 %; 20 and 24 serve a small font.
+    const int sizes[] = {32, 20, 24, 40, 48};
+    ASSERT_EQ(size_t(count), std::size(sizes));
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        const BYTE* entry = group + 6 + i * 14;  // width, height, colours, reserved, planes, bits ...
+        EXPECT_EQ(entry[0], sizes[i]);
+        EXPECT_EQ(entry[1], sizes[i]);
+        WORD bits;
+        CopyMemory(&bits, entry + 6, sizeof bits);
+        EXPECT_EQ(bits, 8);
+    }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The editor's pure rules, called directly: the file-type filter, the
-// list's lines, the plug-in checks and the plug-in list's rows.
+// list's lines and the layout of its items, the plug-in checks and the
+// plug-in list's rows.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "editor_constants.h"
 #include "entry_dialog.h"
+#include "item_layout_checks.h"
 #include "main_dialog.h"
 #include "plugin_catalogue.h"
 
@@ -68,6 +70,51 @@ TEST(ListLines, OnlyTheCtrlFlagIsShown) {
     ASSERT_FALSE(name.empty());
     for (int shift : {2, 3, 6, 10}) EXPECT_EQ(entryKeyText('A', shift), "Ctrl + " + name) << shift;
     for (int shift : {1, 4, 5, 8}) EXPECT_EQ(entryKeyText('A', shift), name) << shift;
+}
+
+TEST(ItemLayout, At96DpiTheItemIsLaidOutAsEver) {
+    // Dialog fonts at 96 DPI: 12 pixels high under Wine, 13 on Windows.
+    for (int lineHeight : {12, 13}) {
+        SCOPED_TRACE(lineHeight);
+        EntryItemLayout layout = entryItemLayout(96, 32, lineHeight, 38);
+        EXPECT_EQ(layout.height, 40);
+        EXPECT_EQ(layout.margin, 4);
+        const RECT icon = {4, 4, 36, 36};
+        EXPECT_TRUE(EqualRect(&layout.icon, &icon));
+        EXPECT_EQ(layout.textX, 40);
+        EXPECT_EQ(layout.keyX, 90);
+        EXPECT_EQ(layout.firstLineY, 5);
+        EXPECT_EQ(layout.secondLineY, 20);
+    }
+}
+
+TEST(ItemLayout, PartsStayApartAndInsideTheItem) {
+    struct Case {
+        int dpi;
+        int iconSize;
+        int lineHeight;
+        int numberWidth;
+        int height;  // of the item
+    } cases[] = {
+        // Wine's dialog font at 100 %, 125 %, 150 % and 200 %, with the
+        // system's large icons there: the icon decides the height.
+        {96, 32, 12, 35, 40},
+        {120, 40, 14, 41, 50},
+        {144, 48, 17, 50, 60},
+        {192, 64, 22, 67, 80},
+        // A large font beside small icons: the two lines decide it.
+        {96, 32, 30, 90, 69},
+        // Large icons at 100 %.
+        {96, 48, 12, 35, 56},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dpi) + " dpi, icon " + std::to_string(c.iconSize) + ", line " +
+                     std::to_string(c.lineHeight));
+        EntryItemLayout layout = entryItemLayout(c.dpi, c.iconSize, c.lineHeight, c.numberWidth);
+        EXPECT_EQ(layout.height, c.height);
+        expectItemPartsApart(layout, c.iconSize, 400);
+        EXPECT_EQ(layout.numberRight - layout.textX, c.numberWidth);
+    }
 }
 
 TEST(PluginChecks, ExtensionIsExeOrDllInAnyCaseAndNothingElse) {

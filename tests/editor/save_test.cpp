@@ -20,19 +20,14 @@ constexpr char kChangeNotSaved[] =
 constexpr char kCloseUnsaved[] =
     "このまま閉じると、保存されていない変更は失われます。\r\n設定画面に戻りますか？";
 
-// Section n as a save that ends the table there leaves it: an empty key,
-// the other keys of the entry stored there before.
-std::string emptiedSection(int n, int entry) {
-    std::string bytes = numberedEntry(n, entry);
-    size_t key = bytes.find("Key=") + 4;
-    return bytes.erase(key, bytes.find("\r\n", key) - key);
-}
-
+// The system's text for error, or the editor's own words where it has none
+// (Wine has none for ERROR_FILE_READ_ONLY).
 std::string systemText(DWORD error) {
     char text[512] = "";
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
                                   sizeof text, nullptr);
     while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n')) text[--length] = '\0';
+    if (length == 0) wsprintfA(text, "エラーコード %lu", error);
     return text;
 }
 
@@ -41,8 +36,9 @@ std::string systemText(DWORD error) {
 // whose read-only attribute is set, so a held file is what stops a save here.)
 class HeldFile {
 public:
-    explicit HeldFile(const std::string& path)
-        : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {
+    // share FILE_SHARE_READ: others may still read it; 0: not even that.
+    explicit HeldFile(const std::string& path, DWORD share = FILE_SHARE_READ)
+        : handle_(CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {
         EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
     }
     ~HeldFile() { release(); }
@@ -77,7 +73,8 @@ protected:
     }
 
     // The box of a failed save: the file, the system's reason, then consequence.
-    void expectSaveFailedBox(const MessageBoxSeen& box, const std::string& consequence) {
+    void expectSaveFailedBox(const MessageBoxSeen& box, const std::string& consequence,
+                             std::vector<DWORD> reasons = {ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED}) {
         ASSERT_TRUE(box.found()) << "the failed save said nothing";
         EXPECT_EQ(box.caption, "エラー");
         std::string head = kSaveFailedHead + settingsPath() + "\r\n";
@@ -86,8 +83,9 @@ protected:
         EXPECT_EQ(box.text.substr(0, head.size()), head) << box.text;
         EXPECT_EQ(box.text.substr(box.text.size() - tail.size()), tail) << box.text;
         std::string reason = box.text.substr(head.size(), box.text.size() - head.size() - tail.size());
-        EXPECT_TRUE(reason == systemText(ERROR_SHARING_VIOLATION) || reason == systemText(ERROR_ACCESS_DENIED))
-            << "not the system's reason: " << reason;
+        bool known = false;
+        for (DWORD error : reasons) known = known || reason == systemText(error);
+        EXPECT_TRUE(known) << "not the system's reason: " << reason;
     }
 };
 
@@ -116,6 +114,100 @@ TEST_F(SaveTest, AFailedSaveIsSaidSendsNoReloadAndTheNextSaveWritesEverything) {
     EXPECT_EQ(launcher.reloads(), 1);
     closeEditor();
     EXPECT_EQ(launcher.reloads(), 2);
+}
+
+// A virus scanner or a synchronising client holds the file for a moment.
+TEST_F(SaveTest, AHoldReleasedWithinASecondDelaysTheSaveWithoutAWord) {
+    writeSettings(numberedEntries(1, 4) + endSection(5));
+    LauncherStandIn launcher;
+    openEditor();
+    HeldFile held(settingsPath());
+    selectEntry(0);
+    PostMessageA(mainDialog, WM_COMMAND, control::kDelete, 0);
+    // Watched on the disk: the editor answers no message while it saves.
+    ASSERT_TRUE(waitForSaveToBegin());
+    // Not scaled: the editor's own retries are what this measures.
+    Sleep(200);
+    held.release();
+    EXPECT_TRUE(launcher.waitForReloads(1, scaled(5000)));
+    EXPECT_FALSE(waitForMessageBox(editor.id(), 300).found()) << waitForMessageBox(editor.id(), 1).text;
+    EXPECT_EQ(settings(), numberedEntries(2, 4) + emptiedSection(4, 4) + endSection(5));
+    closeEditor();
+}
+
+// The replaced file's attributes stay; a read-only one is never replaced.
+TEST_F(SaveTest, TheSettingsFileKeepsItsAttributesAndReadOnlyIsRespected) {
+    const std::string before = numberedEntries(1, 2) + endSection(3);
+    const std::string after = numberedEntries(2, 2) + emptiedSection(2, 2) + endSection(3);
+    struct Case {
+        const char* what;
+        DWORD attributes;
+        bool saved;
+    } cases[] = {
+        {"hidden and system", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, true},
+        {"read-only", FILE_ATTRIBUTE_READONLY, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFileAttributesA(settingsPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+        writeSettings(before);
+        ASSERT_TRUE(SetFileAttributesA(settingsPath().c_str(), c.attributes));
+        LauncherStandIn launcher;
+        openEditor();
+        selectEntry(0);
+        PostMessageA(mainDialog, WM_COMMAND, control::kDelete, 0);
+        if (c.saved) {
+            EXPECT_TRUE(launcher.waitForReloads(1, scaled(5000)));
+            EXPECT_FALSE(waitForMessageBox(editor.id(), 300).found());
+        } else {
+            MessageBoxSeen box = waitForMessageBox(editor.id());
+            expectSaveFailedBox(box, kChangeNotSaved, {ERROR_FILE_READ_ONLY});
+            closeMessageBox(box);
+            EXPECT_EQ(launcher.reloads(), 0);
+        }
+        EXPECT_EQ(settings(), c.saved ? after : before);
+        EXPECT_EQ(GetFileAttributesA(settingsPath().c_str()) & (c.attributes | FILE_ATTRIBUTE_HIDDEN |
+                                                                FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY),
+                  c.attributes);
+        // Closing without saving: No to the question a read-only file brings.
+        PostMessageA(mainDialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (!c.saved) pressMessageBoxButton(waitForMessageBox(editor.id()), IDNO);
+        EXPECT_EQ(editor.waitForExit(5000), 0u);
+    }
+    SetFileAttributesA(settingsPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// At logon another program may hold the file so that it cannot even be
+// read: the editor starts with the defaults, but nothing replaces the file
+// until its entries are kept whole beside it.
+TEST_F(SaveTest, AFileUnreadableAtStartIsKeptWholeBeforeTheFirstSaveReplacesIt) {
+    const std::string before = numberedEntries(1, 10) + endSection(11);
+    writeSettings(before);
+    LauncherStandIn launcher;
+    {
+        HeldFile held(settingsPath(), 0);
+        startEditor();
+        MessageBoxSeen warning = waitForMessageBox(editor.id());
+        ASSERT_TRUE(warning.found());
+        EXPECT_EQ(warning.text, loadFailedWarning()) << "a copy of a file that could not be read";
+        closeMessageBox(warning);
+        mainDialog = waitForMainDialog();
+        ASSERT_NE(mainDialog, nullptr);
+        EXPECT_EQ(entryCount(), 4);
+        // Closing cannot save while the file is held: Yes goes back.
+        PostMessageA(mainDialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        MessageBoxSeen box = waitForMessageBox(editor.id());
+        expectSaveFailedBox(box, kCloseUnsaved);
+        pressMessageBoxButton(box, IDYES);
+        mainDialog = waitForMainDialog();
+        ASSERT_NE(mainDialog, nullptr);
+        EXPECT_FALSE(fileExists(folder.file("qztamlo.bak")));
+    }
+    EXPECT_EQ(settings(), before);
+    closeEditor();
+    EXPECT_EQ(readFile(folder.file("qztamlo.bak")), before);
+    EXPECT_EQ(settings(), defaultsOver(10) + "[11]\r\nKey=\r\n");
+    EXPECT_EQ(launcher.reloads(), 1);
 }
 
 TEST_F(SaveTest, ClosingWithAnUnsavedChangeOffersToStay) {

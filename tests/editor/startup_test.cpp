@@ -9,37 +9,51 @@ using namespace harness;
 namespace {
 
 constexpr char kWarningCaption[] = "Orvex Fenlo 設定";
-constexpr char kWarningText[] = "データの読み込みに失敗しました。\n標準の設定を使用します。";
 
-TEST_F(EditorTest, NothingToLoadWarnsOnceAndClosingSavesTheFourDefaults) {
+// Whatever loaded nothing is not overwritten by the defaults unless it is
+// kept first: a file that still holds entries is copied whole beside it,
+// and the warning names the copy.
+TEST_F(EditorTest, NothingToLoadWarnsOnceKeepsWhatTheFileHeldAndClosingSavesTheDefaults) {
+    std::string damaged = emptiedSection(1, 1) + numberedEntries(1, 10).substr(numberedEntry(1, 1).size());
     struct Case {
         const char* what;
         const char* file;  // null: no settings file
+        std::string bytes;
+        bool kept;
+        std::string saved;
     } cases[] = {
-        {"no settings file", nullptr},
-        // Later sections do not count once section 1 has no key.
-        {"empty key in section 1", "[1]\r\nKey=\r\n[2]\r\nKey=B\r\n"},
+        {"no settings file", nullptr, "", false, defaultEntriesFile()},
+        {"an empty file", "", "", false, defaultEntriesFile()},
+        {"an emptied table", "", endSection(1), false, defaultEntriesFile()},
+        // Later sections do not load once section 1 has no key, but they
+        // are entries the user may want back.
+        {"empty key in section 1", "", "[1]\r\nKey=\r\n[2]\r\nKey=B\r\n", true, defaultEntriesFile()},
+        {"ten entries behind a damaged section 1", "", damaged, true, defaultsOver(10)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DeleteFileA(settingsPath().c_str());
-        if (c.file != nullptr) writeSettings(c.file);
+        DeleteFileA(folder.file("qztamlo.bak").c_str());
+        if (c.file != nullptr) writeSettings(c.bytes);
         LauncherStandIn launcher;
         startEditor();
         MessageBoxSeen box = waitForMessageBox(editor.id());
         ASSERT_TRUE(box.found()) << "no warning";
         EXPECT_EQ(box.caption, kWarningCaption);
-        EXPECT_EQ(box.text, kWarningText);
+        EXPECT_EQ(box.text, loadFailedWarning(c.kept ? folder.file("qztamlo.bak") : ""));
         // Nothing is written before the user has seen the defaults.
-        EXPECT_EQ(settings(), c.file != nullptr ? c.file : "");
+        EXPECT_EQ(settings(), c.bytes);
+        if (c.kept) EXPECT_EQ(readFile(folder.file("qztamlo.bak")), c.bytes);
+        else EXPECT_FALSE(fileExists(folder.file("qztamlo.bak")));
         closeMessageBox(box);
         mainDialog = waitForMainDialog();
         ASSERT_NE(mainDialog, nullptr);
         EXPECT_FALSE(waitForMessageBox(editor.id(), 200).found()) << "a second box";
         EXPECT_EQ(entryCount(), 4);
         closeEditor();
-        EXPECT_EQ(settings(), defaultEntriesFile());
+        EXPECT_EQ(settings(), c.saved);
         EXPECT_EQ(launcher.reloads(), 1);
+        if (c.kept) EXPECT_EQ(readFile(folder.file("qztamlo.bak")), c.bytes) << "the copy changed";
     }
 }
 
@@ -114,7 +128,7 @@ TEST_F(EditorTest, AFolderTooDeepForTheSettingsPathIsRefusedWithAMessage) {
             EXPECT_EQ(editor.waitForExit(), 0u);
         } else {
             // The deepest folder that fits: an ordinary first start.
-            EXPECT_EQ(box.text, kWarningText);
+            EXPECT_EQ(box.text, loadFailedWarning());
             closeMessageBox(box);
             mainDialog = waitForMainDialog();
             ASSERT_NE(mainDialog, nullptr);

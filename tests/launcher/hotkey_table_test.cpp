@@ -72,22 +72,21 @@ TEST_F(TableFile, ThirtyPlacesAtMostAndSection31IsIgnored) {
     EXPECT_STREQ(hotkeyTable[29].file, "f30");
 }
 
-TEST_F(TableFile, AnEntryWhoseTextsNoLongerFitInThePoolEndsTheTable) {
-    // Three texts of 511 bytes take 1536 bytes of the 3072-byte pool with
-    // their terminators: two entries fill it exactly, a third cannot follow.
-    std::string big(600, 'x');  // cut to 511 on reading
-    std::string bytes = entrySection(1, "A", big, big, big) + entrySection(2, "B", big, big, big) +
-                        entrySection(3, "C", "", "", "") + entrySection(4, "D", "d");
-    ASSERT_EQ(read(bytes), 2);
-    EXPECT_EQ(std::string(hotkeyTable[1].param), std::string(511, 'x'));
-    EXPECT_EQ(hotkeyTable[1].param + 512, stringPool + kStringPoolSize);
-
-    // One byte less in the second entry leaves room for exactly the three
-    // terminators of an entry with empty texts.
-    std::string smaller(508, 'x');
-    bytes = entrySection(1, "A", big, big, big) + entrySection(2, "B", big, big, smaller) +
-            entrySection(3, "C", "", "", "") + entrySection(4, "D", "d");
-    EXPECT_EQ(read(bytes), 3);
+TEST_F(TableFile, ThirtyEntriesOfTheLongestTextsAllFitWhole) {
+    // 600 bytes are cut to the 511 the launcher reads: every entry holds
+    // the most it can, and each text is different, so none is overwritten.
+    std::string bytes;
+    for (int n = 1; n <= 30; ++n) {
+        std::string tail = std::string(600, 'a' + n % 26);
+        bytes += entrySection(n, "#" + std::to_string(64 + n), "f" + tail, "d" + tail, "p" + tail);
+    }
+    ASSERT_EQ(read(bytes), kMaxEntries);
+    for (int n = 1; n <= 30; ++n) {
+        std::string text(510, 'a' + n % 26);
+        EXPECT_EQ(std::string(hotkeyTable[n - 1].file), "f" + text) << n;
+        EXPECT_EQ(std::string(hotkeyTable[n - 1].dir), "d" + text) << n;
+        EXPECT_EQ(std::string(hotkeyTable[n - 1].param), "p" + text) << n;
+    }
 }
 
 TEST_F(TableFile, AReloadReplacesTheWholeTable) {

@@ -65,38 +65,28 @@ TEST_F(LauncherTest, PlainKeysAndOtherModifiersStartNothing) {
     stopLauncher();
 }
 
-TEST_F(LauncherTest, ATakenCombinationIsReportedByEntryNumberAndTheRestStillWork) {
-    struct Case {
-        const char* what;
-        bool takenByAnotherProgram;
-    } cases[] = {{"held by another program", true}, {"bound twice in the table", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        addProbe("first.exe");
-        addProbe("third.exe");
-        // Entry 2 is Windows+X: either this test holds it or entry 1 has it too.
-        const int heldId = 0x4242;
-        if (c.takenByAnotherProgram) ASSERT_TRUE(RegisterHotKey(nullptr, heldId, MOD_WIN, 'X'));
-        std::string firstKey = c.takenByAnotherProgram ? "F" : "X";
-        writeSettings(section(1, firstKey, 0, folder.file("first.exe")) + section(2, "X", 0, "second.exe") +
-                      section(3, "T", 0, folder.file("third.exe")) + terminator(4));
-        // The window exists before the hotkeys are registered.
-        startLauncher();
-        MessageBoxSeen box = waitForMessageBox(launcher.id());
-        ASSERT_TRUE(box.found());
-        EXPECT_EQ(box.caption, "エラー");
-        EXPECT_EQ(box.text, registerFailedText(2));
-        closeMessageBox(box);
-        EXPECT_FALSE(waitForMessageBox(launcher.id(), 500).found()) << "only entry 2 fails";
+// A combination that Windows or another program holds is taken over (see
+// the takeover test); one that an earlier entry has is reported.
+TEST_F(LauncherTest, ACombinationBoundTwiceIsReportedByEntryNumberAndTheRestStillWork) {
+    addProbe("first.exe");
+    addProbe("third.exe");
+    writeSettings(section(1, "X", 0, folder.file("first.exe")) + section(2, "X", 0, "second.exe") +
+                  section(3, "T", 0, folder.file("third.exe")) + terminator(4));
+    // The window exists before the hotkeys are registered.
+    startLauncher();
+    MessageBoxSeen box = waitForMessageBox(launcher.id());
+    ASSERT_TRUE(box.found());
+    EXPECT_EQ(box.caption, "エラー");
+    EXPECT_EQ(box.text, registerFailedText(2));
+    closeMessageBox(box);
+    EXPECT_FALSE(waitForMessageBox(launcher.id(), 500).found()) << "only entry 2 fails";
 
-        ForegroundWindow front;
-        pressWinChord({}, 'T');
-        EXPECT_TRUE(waitForProbe("third.exe"));
-        stopLauncher();
-        if (c.takenByAnotherProgram) UnregisterHotKey(nullptr, heldId);
-        DeleteFileA((folder.file("first.exe") + ".log").c_str());
-        DeleteFileA((folder.file("third.exe") + ".log").c_str());
-    }
+    ForegroundWindow front;
+    pressWinChord({}, 'T');
+    EXPECT_TRUE(waitForProbe("third.exe"));
+    pressWinChord({}, 'X');
+    EXPECT_TRUE(waitForProbe("first.exe"));
+    stopLauncher();
 }
 
 // The error box runs a message loop, so the editor's reload can arrive while
@@ -208,16 +198,33 @@ TEST_F(LauncherTest, ThirtyEntriesAreRegisteredAndSection31IsNot) {
     stopLauncher();
 }
 
-TEST_F(LauncherTest, EntriesWhoseTextsOverflowThePoolAreNotRegistered) {
-    std::string big(511, 'p');
-    // Two entries of three 511-byte texts fill the 3072-byte pool exactly.
-    writeSettings(section(1, "A", 0, big, big, big) + section(2, "B", 0, big, big, big) + section(3, "C", 0, "c.exe") +
-                  section(4, "D", 0, "d.exe") + terminator(5));
+// Long program paths, working folders and parameters in every entry: far
+// more than a small string pool holds. (The shell starts no program whose
+// path or working folder is longer than MAX_PATH, so these stay below it;
+// 511-byte texts are read whole too, see the table test.)
+TEST_F(LauncherTest, ThirtyEntriesWithLongTextsAllStartWithTheirFullTexts) {
+    const char keys[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+    std::string bytes;
+    std::vector<std::string> probes, dirs, params;
+    for (int n = 1; n <= 30; ++n) {
+        std::string mark = std::to_string(n);
+        probes.push_back("p" + mark + std::string(120, 'x') + ".exe");
+        dirs.push_back(folder.file("d" + mark + std::string(150, 'y')));
+        params.push_back(mark + std::string(300, 'z'));
+        addProbe(probes.back());
+        CreateDirectoryA(dirs.back().c_str(), nullptr);
+        bytes += section(n, std::string(1, keys[n - 1]), 0, folder.file(probes.back()), dirs.back(), params.back());
+    }
+    ASSERT_GT(bytes.size(), 3 * 3072u);
+    writeSettings(bytes + terminator(31));
     startLauncher();
-    EXPECT_FALSE(combinationIsFree(MOD_WIN, 'A'));
-    EXPECT_FALSE(combinationIsFree(MOD_WIN, 'B'));
-    EXPECT_TRUE(combinationIsFree(MOD_WIN, 'C'));
-    EXPECT_TRUE(combinationIsFree(MOD_WIN, 'D'));
+    EXPECT_FALSE(waitForMessageBox(launcher.id(), 300).found());
+    ForegroundWindow front;
+    for (int n = 1; n <= 30; ++n) {
+        pressWinChord({}, keys[n - 1]);
+        ASSERT_TRUE(waitForProbe(probes[n - 1])) << "entry " << n << " did not start";
+        EXPECT_EQ(probeLog(probes[n - 1]), "args=" + params[n - 1] + "\r\ncwd=" + dirs[n - 1] + "\r\n") << n;
+    }
     stopLauncher();
 }
 

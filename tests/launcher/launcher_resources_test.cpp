@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "harness.h"
@@ -58,15 +59,17 @@ TEST_F(LauncherResources, TrayMenuIsOneExtendedPopupWithTheFourItemsInOrder) {
     DestroyMenu(menu);
 }
 
-TEST_F(LauncherResources, IconGroupOneHoldsSixteenAndThirtyTwoPixelsInSixteenColours) {
+TEST_F(LauncherResources, IconGroupOneHoldsSixteenAndThirtyTwoPixelsThenTheScaledSizesInSixteenColours) {
     HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */);
     ASSERT_NE(found, nullptr);
     auto bytes = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
     auto count = *reinterpret_cast<const WORD*>(bytes + 4);
-    ASSERT_EQ(count, 2);
     // Each directory entry: width, height, colour count, reserved, planes, bits, size, id.
-    const int sizes[] = {16, 32};
-    for (int i = 0; i < 2; ++i) {
+    // The tray takes the small-icon size of the display's scaling: 20 at
+    // 125 %, 24 at 150 %, 32 at 200 %; 40 and 48 are the large ones.
+    const int sizes[] = {16, 32, 20, 24, 40, 48};
+    ASSERT_EQ(size_t(count), std::size(sizes));
+    for (size_t i = 0; i < std::size(sizes); ++i) {
         const BYTE* entry = bytes + 6 + i * 14;
         EXPECT_EQ(entry[0], sizes[i]);
         EXPECT_EQ(entry[1], sizes[i]);

@@ -1,5 +1,6 @@
 // The tray icon in Wine's virtual desktop: it exists, the mouse on it reaches
-// the launcher, the menu's commands work, and "TaskbarCreated" re-adds it.
+// the launcher, the menu's commands work, and "TaskbarCreated" re-adds it;
+// its picture has the small-icon size of the display's scaling.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -98,6 +99,115 @@ TEST_F(TrayTest, OtherIconMessagesAreIgnored) {
     EXPECT_EQ(windowsOf(launcher.id(), "#32768").size(), 0u);
     EXPECT_TRUE(launcher.running());
     stopLauncher();
+}
+
+// Stands in for the taskbar, in the test process, while it lives: the
+// window Shell_NotifyIcon sends its records to. It answers every record as
+// the taskbar does and notes the size of the icon the launcher adds.
+//
+// Wine cannot share an icon between processes: its Shell_NotifyIcon sends
+// the taskbar the icon's bitmaps by WM_COPYDATA, behind a record of its own
+// (Wine 8: 960 bytes, whose bytes 944 to 959 give width, height, planes and
+// bits per pixel). Windows sends the icon's handle instead. A record of
+// another layout fails the test; it cannot give a wrong size, because the
+// size must also account for the bitmap bytes behind the record.
+class TaskbarStandIn {
+public:
+    TaskbarStandIn() {
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSA windowClass = {};
+            windowClass.lpfnWndProc = procedure;
+            windowClass.hInstance = GetModuleHandleA(nullptr);
+            windowClass.lpszClassName = "Shell_TrayWnd";
+            registered = RegisterClassA(&windowClass) != 0;
+        }
+        added_ = {};
+        // Above Wine's own taskbar, so that the search for the taskbar finds this one first.
+        window_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+    }
+    ~TaskbarStandIn() { DestroyWindow(window_); }
+    TaskbarStandIn(const TaskbarStandIn&) = delete;
+    TaskbarStandIn& operator=(const TaskbarStandIn&) = delete;
+
+    // True once programs looking for the taskbar find this window, and
+    // Wine's own taskbar, which its desktop brings up with a program's first
+    // window, is up behind it and so cannot come up in front of it later.
+    bool inPlace() const {
+        if (FindWindowA("Shell_TrayWnd", nullptr) == window_ &&
+            FindWindowExA(nullptr, window_, "Shell_TrayWnd", nullptr) != nullptr)
+            return true;
+        SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return false;
+    }
+
+    struct Icon {
+        HWND owner = nullptr;
+        UINT flags = 0;
+        UINT width = 0;
+        UINT height = 0;
+        bool wellFormed = false;  // the record's length matches its icon
+    };
+    // The icon of the last NIM_ADD; no owner before one came.
+    static const Icon& added() { return added_; }
+
+private:
+    static constexpr DWORD kHeaderSize = 960;
+    static constexpr DWORD kIconSizeAt = 944;
+
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message != WM_COPYDATA) return DefWindowProcA(window, message, wParam, lParam);
+        auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (data->dwData == NIM_ADD && data->cbData >= kHeaderSize) {
+            const BYTE* bytes = static_cast<const BYTE*>(data->lpData);
+            LONG owner;
+            UINT header[4];  // flags at 8; width, height, planes, bits at kIconSizeAt
+            CopyMemory(&owner, bytes, sizeof owner);
+            CopyMemory(&added_.flags, bytes + 8, sizeof added_.flags);
+            CopyMemory(header, bytes + kIconSizeAt, sizeof header);
+            added_.owner = reinterpret_cast<HWND>(static_cast<LONG_PTR>(owner));
+            added_.width = header[0];
+            added_.height = header[1];
+            DWORD mask = (header[0] * header[1] + 15) / 16 * 2;
+            DWORD colour = (header[2] * header[0] * header[1] * header[3] + 15) / 16 * 2;
+            added_.wellFormed = data->cbData == kHeaderSize + mask + colour;
+        }
+        return TRUE;
+    }
+
+    HWND window_ = nullptr;
+    static Icon added_;
+};
+
+TaskbarStandIn::Icon TaskbarStandIn::added_;
+
+TEST_F(LauncherTest, TheTrayIconHasTheSmallIconSizeOfTheDisplayScaling) {
+    struct Case {
+        DWORD dpi;
+        UINT iconSize;  // GetSystemMetrics(SM_CXSMICON) at that DPI
+    } cases[] = {{96, 16}, {120, 20}, {144, 24}, {192, 32}};
+    writeSettings(section(1, "N", 0, "x.exe") + terminator(2));
+    std::string exe = folder.file("qztamlo.exe");
+    copyFileOrFail(distFolder() + "\\qztamlo.exe", exe);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        ScreenDpi scaling(c.dpi);
+        TaskbarStandIn taskbar;
+        ASSERT_TRUE(waitUntil([&] { return taskbar.inPlace(); })) << "Wine's taskbar stays in front of the stand-in";
+        launcher = Process::start(exe);
+        // The launcher waits in its send until the test takes the record.
+        ASSERT_TRUE(waitUntil([&] { return TaskbarStandIn::added().owner != nullptr; })) << "no icon was added";
+        const TaskbarStandIn::Icon& icon = TaskbarStandIn::added();
+        launcherWindow = waitForWindow(launcher.id(), kLauncherClass);
+        EXPECT_EQ(icon.owner, launcherWindow);
+        EXPECT_EQ(icon.flags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
+        EXPECT_TRUE(icon.wellFormed) << "Wine's tray record has changed its layout";
+        EXPECT_EQ(icon.width, c.iconSize);
+        EXPECT_EQ(icon.height, c.iconSize);
+        // The icon's removal goes to the stand-in too, which waitForExit's pumping answers.
+        stopLauncher();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // string tables in code page 932, the first icon, Dimwell's export.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,18 +23,23 @@ struct PluginTexts {
     std::vector<int> iconSizes;
 };
 
+// The 32-pixel picture stays first, then come the sizes of 125 % and 150 %
+// display scaling.
+const std::vector<int> kScaled = {32, 20, 24, 40, 48};
+
 const PluginTexts kDelivered[] = {
     {"Fade40", "ウィンドウの透明化(40%)", "ウィンドウの透明化(40%)を行います。",
-     "Fade v.1.0\r\n\tProgrammed by navu", "fade\\fade40.ico", {32}},
+     "Fade v.1.0\r\n\tProgrammed by navu", "fade\\fade40.ico", kScaled},
     {"Fade60", "ウィンドウの透明化(60%)", "ウィンドウの透明化(60%)を行います。",
-     "Fade v.1.0\r\n\tProgrammed by navu", "fade\\fade60.ico", {32}},
+     "Fade v.1.0\r\n\tProgrammed by navu", "fade\\fade60.ico", kScaled},
     {"Fade80", "ウィンドウの透明化(80%)", "ウィンドウの透明化(80%)を行います。",
-     "Fade v.1.0\r\n\tProgrammed by navu", "fade\\fade80.ico", {32}},
+     "Fade v.1.0\r\n\tProgrammed by navu", "fade\\fade80.ico", kScaled},
     {"Fade100", "ウィンドウの透明化(100%)", "透明にしたウィンドウを元に戻します。",
-     "Fade v.1.0\r\n\tProgrammed by navu", "fade\\fade100.ico", {32}},
+     "Fade v.1.0\r\n\tProgrammed by navu", "fade\\fade100.ico", kScaled},
     {"Pinfront", "常に手前に表示の切り替え", "最前面にあるウィンドウを常に手前に表示したりそれを解除したりします。",
-     "Pinfront v.1.0\r\n\tProgrammed by navu", "pinfront\\pinfront.ico", {32}},
-    {"Dimwell", "Dimwell", "ディスプレイの電源を切ります", "Dimwell v0.10 ruko", "dimwell\\dimwell.ico", {16, 32}},
+     "Pinfront v.1.0\r\n\tProgrammed by navu", "pinfront\\pinfront.ico", kScaled},
+    {"Dimwell", "Dimwell", "ディスプレイの電源を切ります", "Dimwell v0.10 ruko", "dimwell\\dimwell.ico",
+     {16, 32, 20, 24, 40, 48}},
 };
 
 // The editor's largest buffer; nothing delivered comes near it.
@@ -173,13 +179,13 @@ TEST(Icon, TheFirstIconIsTheDrawnPictureIn16Colours) {
     }
 }
 
-TEST(Icon, EachPluginHasAPictureOfItsOwn) {
-    std::set<std::string> pictures;
+TEST(Icon, EachPluginHasAPictureOfItsOwnAtEverySize) {
+    std::map<int, std::set<std::string>> pictures;  // by size
     for (const PluginTexts& p : kDelivered) {
         for (const auto& image : iconFileImages(std::string(ORVEX_PLUGIN_SOURCE_FOLDER) + "\\" + p.iconFile))
-            if (image.first == 32) pictures.insert(image.second);
+            pictures[image.first].insert(image.second);
     }
-    EXPECT_EQ(pictures.size(), std::size(kDelivered));
+    for (int size : kScaled) EXPECT_EQ(pictures[size].size(), std::size(kDelivered)) << size;
 }
 
 typedef int(WINAPI* InformationFunction)(int, int, int, int);

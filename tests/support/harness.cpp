@@ -149,8 +149,18 @@ Process Process::start(const std::string& exePath, const std::string& workingFol
     PROCESS_INFORMATION info = {};
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
-    if (!CreateProcessA(exePath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                        &info)) {
+    BOOL started = CreateProcessA(exePath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                                  &startup, &info);
+    // Wine's CreateProcess has failed now and then with ERROR_INTERNAL_ERROR
+    // right after the test killed another process (seen once in the test
+    // that kills the editor during its saves); Windows has no such failure.
+    // One more try a moment later.
+    if (!started && GetLastError() == ERROR_INTERNAL_ERROR) {
+        Sleep(200);
+        started = CreateProcessA(exePath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                                 &startup, &info);
+    }
+    if (!started) {
         ADD_FAILURE() << "cannot start " << exePath << " (error " << GetLastError() << ")";
         return process;
     }
@@ -355,8 +365,47 @@ int closeAllMessageBoxes(DWORD pid) {
     }
 }
 
+static void setLogPixels(DWORD dpi) {
+    HKEY desktop = nullptr;
+    LONG status = RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                  &desktop, nullptr);
+    ASSERT_EQ(status, ERROR_SUCCESS) << "cannot open HKCU\\Control Panel\\Desktop";
+    status = RegSetValueExA(desktop, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    RegCloseKey(desktop);
+    ASSERT_EQ(status, ERROR_SUCCESS) << "cannot set LogPixels to " << dpi;
+}
+
+ScreenDpi::ScreenDpi(DWORD dpi) { setLogPixels(dpi); }
+
+ScreenDpi::~ScreenDpi() { setLogPixels(USER_DEFAULT_SCREEN_DPI); }
+
 static LRESULT CALLBACK testWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+MessageThread::MessageThread(std::function<void()> setup, std::function<void()> teardown)
+    : setup_(std::move(setup)), teardown_(std::move(teardown)) {
+    ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    thread_ = CreateThread(nullptr, 0, run, this, 0, &threadId_);
+    WaitForSingleObject(ready_, INFINITE);
+}
+
+MessageThread::~MessageThread() {
+    PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    CloseHandle(ready_);
+}
+
+DWORD WINAPI MessageThread::run(void* self) {
+    auto* thread = static_cast<MessageThread*>(self);
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    thread->setup_();
+    SetEvent(thread->ready_);
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+    if (thread->teardown_) thread->teardown_();
+    return 0;
 }
 
 ForegroundWindow::ForegroundWindow(const char* title, DWORD exStyle) {

@@ -103,6 +103,20 @@ void pressMessageBoxButton(const MessageBoxSeen& box, int button);
 // Closes every message box the process shows; returns how many there were.
 int closeAllMessageBoxes(DWORD pid);
 
+// The display scaling, as a DPI (96 is 100 %, 144 is 150 %), of the
+// programs started while the object lives; its end sets 96 again, which
+// the other tests of the run expect. Wine treats every program as
+// DPI-aware and takes the DPI from LogPixels under HKCU\Control
+// Panel\Desktop once, when the program starts; Windows would take a
+// changed scaling only at the next sign-in.
+class ScreenDpi {
+public:
+    explicit ScreenDpi(DWORD dpi);
+    ~ScreenDpi();
+    ScreenDpi(const ScreenDpi&) = delete;
+    ScreenDpi& operator=(const ScreenDpi&) = delete;
+};
+
 // A visible top-level window of the test, brought to the foreground so that
 // keys sent with SendInput are taken by this process.
 class ForegroundWindow {
@@ -114,6 +128,25 @@ public:
 
 private:
     HWND window_ = nullptr;
+};
+
+// A thread of the test process with a message loop of its own, for what
+// must answer while the test thread waits: a low-level keyboard hook, or
+// a window that holds hotkeys. setup runs on the thread before the
+// constructor returns, teardown on it after its loop has ended.
+class MessageThread {
+public:
+    MessageThread(std::function<void()> setup, std::function<void()> teardown);
+    ~MessageThread();
+    MessageThread(const MessageThread&) = delete;
+    MessageThread& operator=(const MessageThread&) = delete;
+
+private:
+    static DWORD WINAPI run(void* self);
+    std::function<void()> setup_, teardown_;
+    HANDLE ready_ = nullptr;
+    HANDLE thread_ = nullptr;
+    DWORD threadId_ = 0;
 };
 
 // Presses the keys in order and releases them in reverse order.

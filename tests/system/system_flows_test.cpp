@@ -73,7 +73,7 @@ protected:
             }
             return false;
         })) << "the launcher did not start the editor";
-        EXPECT_EQ(warning.text, "データの読み込みに失敗しました。\n標準の設定を使用します。");
+        EXPECT_EQ(warning.text, loadFailedWarning());
         DWORD pid = 0;
         GetWindowThreadProcessId(warning.window, &pid);
         editor = Process::attach(pid);
@@ -202,47 +202,48 @@ TEST_F(SystemTest, ClosingWithAnEmptyTableAlwaysBringsUpExactlyOneNewEditor) {
     }
 }
 
-TEST_F(SystemTest, ATakenHotkeyHoldsTheEditorUntilTheLauncherBoxIsClosed) {
-    const int heldId = 0x5151;
-    ASSERT_TRUE(RegisterHotKey(nullptr, heldId, MOD_WIN, 'Q'));
+// The launcher answers the reload before it shows a registration box, so
+// the editor never waits for a box that belongs to another program.
+TEST_F(SystemTest, TheLaunchersRegistrationBoxNeverHoldsTheEditor) {
     writeSettings(entrySection(1, "N", 0, "notepad.exe", "メモ帳") + endSection(2));
     startLauncher();
     openEditor();
 
-    HWND entryDialog = openEntryDialog(control::kAdd, 2);
-    ASSERT_NE(entryDialog, nullptr);
-    EXPECT_EQ(LOBYTE(typeHotkey(entryDialog, {'Q'})), 'Q');
-    setText(GetDlgItem(entryDialog, control::kFile), "q.exe");
-    // The editor asks first; the user keeps the key.
-    MessageBoxSeen question = pressEntryOkForBox(entryDialog);
+    // The editor asks first; the user keeps the key that entry 1 has.
+    HWND entryDialog = nullptr;
+    MessageBoxSeen question = addEntryForBox(2, 'N', "q.exe", entryDialog);
     ASSERT_TRUE(question.found());
-    EXPECT_EQ(question.text, takenKeyQuestion());
+    EXPECT_EQ(question.text, sameKeyQuestion(1));
     pressMessageBoxButton(question, IDYES);
     ASSERT_TRUE(entryDialogEnds(entryDialog));
 
-    // The editor has saved and now waits in its send for the launcher,
-    // which waits for the user to close its box.
+    // The box comes after the reload was answered; the editor goes on.
     MessageBoxSeen box = waitForMessageBox(launcher.id());
     ASSERT_TRUE(box.found());
     EXPECT_EQ(box.text, "2番キーの登録に失敗しました。\r\nWindowsや他アプリが使用していないか注意してください。");
-    EXPECT_NE(settings().find("[2]\r\nKey=Q\r\n"), std::string::npos);
-    PostMessageA(mainDialog, WM_CLOSE, 0, 0);
-    pump(1000);
-    EXPECT_TRUE(editor.running()) << "the editor went on before the launcher had reloaded";
+    EXPECT_NE(settings().find("[2]\r\nKey=N\r\n"), std::string::npos);
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutA(mainDialog, WM_NULL, 0, 0, SMTO_NORMAL, scaled(1000), &answer))
+        << "the editor waits while the launcher's box is open";
 
-    // Closing the box lets the editor carry on: it takes the close request,
-    // saves and notifies again, and the launcher reports entry 2 once more.
+    // Another save answers at once too, and closing ends the editor while
+    // the box is still open.
+    selectEntry(1);
+    DWORD start = GetTickCount();
+    SendMessageTimeoutA(mainDialog, WM_COMMAND, control::kDelete, 0, SMTO_NORMAL, scaled(5000), &answer);
+    EXPECT_LT(GetTickCount() - start, scaled(1000)) << "the save waited for the launcher";
+    EXPECT_EQ(entryCount(), 1);
+    PostMessageA(mainDialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(editor.waitForExit(3000), 0u);
+    EXPECT_TRUE(IsWindow(box.window)) << "the box went away by itself";
+
+    // The table no longer binds N twice: no box follows the open one.
     closeMessageBox(box);
-    MessageBoxSeen again = waitForMessageBox(launcher.id());
-    ASSERT_TRUE(again.found());
-    closeMessageBox(again);
-    EXPECT_EQ(editor.waitForExit(5000), 0u);
-
-    // Entry 1 kept working all along.
+    MessageBoxSeen again = waitForMessageBox(launcher.id(), 1000);
+    EXPECT_FALSE(again.found()) << again.text;
     ForegroundWindow front;
     pressWinChord({}, 'N');
     EXPECT_TRUE(waitUntil([&] { return fileExists(folder.file("notepad.exe.log")); }));
-    UnregisterHotKey(nullptr, heldId);
 }
 
 TEST_F(SystemTest, AnEntrysOwnKeyThatTheLauncherHoldsIsNotAskedAbout) {

@@ -1,0 +1,253 @@
+// The editor at 100 %, 125 %, 150 % and 200 % display scaling, started
+// each time at that DPI: its list's items as it measures them, its
+// controls inside its dialog, the Windows-key picture, and the list as it
+// is drawn at 150 %. The DPI is set the way only Wine takes it, for the
+// programs started afterwards (ScreenDpi); the test process itself stays
+// at 96 and measures the dialogs' font at the DPI under test itself.
+#include "editor_fixture.h"
+
+#include "item_layout_checks.h"
+#include "main_dialog.h"
+
+#include <vector>
+
+using namespace harness;
+
+namespace {
+
+struct Scaling {
+    DWORD dpi;
+    int iconSize;  // the system's large icons at that DPI (SM_CXICON)
+};
+const Scaling kScalings[] = {{96, 32}, {120, 40}, {144, 48}, {192, 64}};
+
+// The dialogs' font at a DPI as the dialogs make it from their templates
+// (MS Shell Dlg, 8 points), selected into a DC of the test.
+class DialogFont {
+public:
+    explicit DialogFont(DWORD dpi)
+        : dc_(CreateCompatibleDC(nullptr)),
+          font_(CreateFontA(-MulDiv(8, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                            DEFAULT_PITCH | FF_DONTCARE, "MS Shell Dlg")),
+          oldFont_(SelectObject(dc_, font_)) {}
+    ~DialogFont() {
+        SelectObject(dc_, oldFont_);
+        DeleteObject(font_);
+        DeleteDC(dc_);
+    }
+    DialogFont(const DialogFont&) = delete;
+    DialogFont& operator=(const DialogFont&) = delete;
+    HDC dc() const { return dc_; }
+    // The height of a line, which is also the height of 8 dialog units.
+    int lineHeight() const {
+        TEXTMETRICA metrics;
+        GetTextMetricsA(dc_, &metrics);
+        return metrics.tmHeight;
+    }
+
+private:
+    HDC dc_;
+    HFONT font_;
+    HGDIOBJ oldFont_;
+};
+
+// A control's rectangle in its dialog's client coordinates.
+RECT placeIn(HWND dialog, HWND control) {
+    RECT box;
+    GetWindowRect(control, &box);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
+    return box;
+}
+
+bool inside(const RECT& part, const RECT& whole) {
+    RECT both;
+    IntersectRect(&both, &part, &whole);
+    return EqualRect(&both, &part) != FALSE;
+}
+
+RECT itemRect(HWND list, int index) {
+    RECT box = {};
+    SendMessageA(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&box));
+    return box;
+}
+
+// The entry dialog's Windows-key picture: its one static icon.
+HWND windowsKeyPicture(HWND entryDialog) {
+    for (HWND child = GetWindow(entryDialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (className(child) == "Static" && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) return child;
+    }
+    return nullptr;
+}
+
+// Plug-ins of the product, whose drawn icons reach to their pictures' lower
+// edge: an icon drawn too low shows.
+class ScaledEditorTest : public EditorTest {
+protected:
+    void SetUp() override {
+        for (const char* plugin : {"Fade60.exe", "Pinfront.exe", "Fade100.exe"}) {
+            install(distFolder() + "\\Plugins\\" + plugin, std::string("Plugins\\") + plugin);
+        }
+        writeSettings(entrySection(1, "F", 0, "Plugins\\Fade60.exe", "半透明") +
+                      entrySection(2, "P", 2, "Plugins\\Pinfront.exe", "") +
+                      entrySection(3, "Z", 6, "Plugins\\Fade100.exe", "不透明に戻す") + endSection(4));
+    }
+};
+
+TEST_F(ScaledEditorTest, TheListsItemsAndTheWindowsKeyFollowTheDisplayScaling) {
+    for (const Scaling& scaling : kScalings) {
+        SCOPED_TRACE(std::to_string(scaling.dpi) + " dpi");
+        ScreenDpi screen(scaling.dpi);
+        openEditor();
+        ASSERT_EQ(entryCount(), 3);
+        HWND list = GetDlgItem(mainDialog, control::kEntryList);
+        DialogFont font(scaling.dpi);
+        // The list is 180 dialog units high: the test's font is the dialog's.
+        RECT listBox = placeIn(mainDialog, list);
+        ASSERT_EQ(listBox.bottom - listBox.top, MulDiv(180, font.lineHeight(), 8));
+
+        EntryItemLayout layout = entryItemLayoutFor(font.dc(), static_cast<int>(scaling.dpi), scaling.iconSize);
+        RECT listClient;
+        GetClientRect(list, &listClient);
+        expectItemPartsApart(layout, scaling.iconSize, listClient.right);
+        // The list keeps each item's height as WM_MEASUREITEM answered it,
+        // and the items follow one another without overlapping.
+        for (int i = 0; i < entryCount(); ++i) {
+            EXPECT_EQ(SendMessageA(list, LB_GETITEMHEIGHT, i, 0), layout.height) << "item " << i;
+            RECT item = itemRect(list, i);
+            EXPECT_EQ(item.top, i * layout.height) << "item " << i;
+            EXPECT_EQ(item.bottom, (i + 1) * layout.height) << "item " << i;
+        }
+
+        RECT client;
+        GetClientRect(mainDialog, &client);
+        for (int id : {control::kEntryList, control::kEdit, control::kAdd, control::kDelete, control::kOk}) {
+            EXPECT_TRUE(inside(placeIn(mainDialog, GetDlgItem(mainDialog, id)), client)) << "control " << id;
+        }
+
+        // The picture takes the large-icon size, as its place grows.
+        HWND entryDialog = openEntryDialog(control::kAdd, 4);
+        ASSERT_NE(entryDialog, nullptr);
+        HWND picture = windowsKeyPicture(entryDialog);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_NE(SendMessageA(picture, STM_GETICON, 0, 0), 0);
+        RECT pictureBox = placeIn(entryDialog, picture);
+        EXPECT_EQ(pictureBox.right - pictureBox.left, scaling.iconSize);
+        EXPECT_EQ(pictureBox.bottom - pictureBox.top, scaling.iconSize);
+        ASSERT_TRUE(pressEntryOk(entryDialog));
+        closeEditor();
+    }
+}
+
+// The screen's pixels over a window's client area.
+class Screenshot {
+public:
+    explicit Screenshot(HWND window) {
+        GetClientRect(window, &area_);
+        POINT origin = {0, 0};
+        ClientToScreen(window, &origin);
+        width_ = area_.right;
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = area_.right;
+        info.bmiHeader.biHeight = -area_.bottom;  // top row first
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        HDC screen = GetDC(nullptr);
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HDC memory = CreateCompatibleDC(screen);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, area_.right, area_.bottom, screen, origin.x, origin.y, SRCCOPY);
+        GdiFlush();
+        const DWORD* pixels = static_cast<const DWORD*>(bits);
+        pixels_.assign(pixels, pixels + area_.right * area_.bottom);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        DeleteObject(bitmap);
+        ReleaseDC(nullptr, screen);
+    }
+    const RECT& area() const { return area_; }
+    COLORREF at(int x, int y) const {
+        DWORD pixel = pixels_[static_cast<size_t>(y) * width_ + x];
+        return RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);  // the DIB holds 0x00RRGGBB
+    }
+    // Pixels of box other than colour, and where the first lies.
+    int countOther(const RECT& box, COLORREF colour, POINT& first) const {
+        int count = 0;
+        for (int y = box.top; y < box.bottom; ++y) {
+            for (int x = box.left; x < box.right; ++x) {
+                if (at(x, y) == colour) continue;
+                if (count++ == 0) first = {x, y};
+            }
+        }
+        return count;
+    }
+
+private:
+    RECT area_;
+    int width_ = 0;
+    std::vector<DWORD> pixels_;
+};
+
+TEST_F(ScaledEditorTest, At150PercentEachItemDrawsOnlyInsideItsOwnRow) {
+    ScreenDpi screen(144);
+    openEditor();
+    ForegroundWindow dummy;  // makes the switch to the editor a real one
+    ASSERT_TRUE(waitUntil([&] {
+        SetForegroundWindow(mainDialog);
+        return GetForegroundWindow() == mainDialog;
+    }));
+    HWND list = GetDlgItem(mainDialog, control::kEntryList);
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    pump(300);
+    // Selecting draws the item again on its own, over whatever its
+    // neighbours drew: what it draws beyond its row stays visible.
+    selectEntry(0);
+    pump(300);
+    Screenshot shot(list);
+
+    DialogFont font(144);
+    EntryItemLayout layout = entryItemLayoutFor(font.dc(), 144, 48);
+    const COLORREF selected = RGB(200, 255, 255), unselected = RGB(255, 255, 255);
+    int count = entryCount();
+    ASSERT_EQ(count, 3);
+    RECT row = {};
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE("item " + std::to_string(i));
+        row = itemRect(list, i);
+        COLORREF background = i == 0 ? selected : unselected;
+        // The margins at the top and the bottom of the row hold its background only.
+        const RECT margins[] = {{row.left, row.top, row.right, row.top + layout.margin},
+                                {row.left, row.bottom - layout.margin, row.right, row.bottom}};
+        for (const RECT& band : margins) {
+            POINT first = {};
+            int strays = shot.countOther(band, background, first);
+            EXPECT_EQ(strays, 0) << "drawn pixels in the margin from y " << band.top << " to " << band.bottom
+                                 << ", the first at (" << first.x << ", " << first.y << ")";
+        }
+        // The icon fills its place, down to its lowest and rightmost
+        // quarters (the plug-ins' pictures reach there), and the text is there.
+        RECT icon = layout.icon;
+        OffsetRect(&icon, row.left, row.top);
+        const int quarter = (icon.right - icon.left) / 4;
+        const RECT iconBottom = {icon.left, icon.bottom - quarter, icon.right, icon.bottom};
+        const RECT iconRight = {icon.right - quarter, icon.top, icon.right, icon.bottom};
+        RECT text = {row.left + layout.textX, row.top + layout.firstLineY, row.right,
+                     row.top + layout.secondLineY + layout.lineHeight};
+        POINT first = {};
+        EXPECT_GT(shot.countOther(iconBottom, background, first), 0) << "the icon is smaller than its place";
+        EXPECT_GT(shot.countOther(iconRight, background, first), 0) << "the icon is smaller than its place";
+        EXPECT_GT(shot.countOther(text, background, first), 0) << "no text";
+    }
+    // Below the last item only the list's own background.
+    RECT below = {0, row.bottom, shot.area().right, shot.area().bottom};
+    ASSERT_FALSE(IsRectEmpty(&below));
+    POINT first = {};
+    int strays = shot.countOther(below, GetSysColor(COLOR_WINDOW), first);
+    EXPECT_EQ(strays, 0) << "drawn pixels below the last item, the first at (" << first.x << ", " << first.y << ")";
+    closeEditor();
+}
+
+}  // namespace
