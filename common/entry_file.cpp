@@ -170,14 +170,13 @@ static std::string readValue(const char* path, const char* section, const char* 
 }
 
 bool readEntrySection(const char* path, int n, StoredEntry& entry) {
+    int key = 0;
+    int shift = 0;
+    if (!readEntryKey(path, n, key, shift)) return false;
     char section[kShortValueSize];
     sectionName(n, section);
-    std::string key = readValue(path, section, kKeyKey);
-    if (key.empty()) return false;
-    int code = parseKeyValue(key.c_str());
-    if (code == 0) return false;
-    entry.key = code;
-    entry.shift = static_cast<int>(GetPrivateProfileIntA(section, kShiftKey, 0, path));
+    entry.key = key;
+    entry.shift = shift;
     entry.file = readValue(path, section, kFileKey);
     entry.dir = readValue(path, section, kDirKey);
     entry.param = readValue(path, section, kParamKey);

@@ -17,9 +17,6 @@ struct StoredEntry {
     std::string title;
 };
 
-// The editor reads every value through a buffer of this size.
-constexpr int kEntryValueBufferSize = 1024;
-
 // The copy a save writes into, beside the settings file. As long as the
 // settings file's own name, so it fits wherever that path fits.
 constexpr char kSaveCopyFileName[] = "qztamlo.tmp";

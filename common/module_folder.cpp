@@ -16,3 +16,16 @@ const char* pathInModuleFolder(const char* path, const char* folder, char* out, 
     if (GetFileAttributesA(out) == INVALID_FILE_ATTRIBUTES) return path;
     return out;
 }
+
+bool folderAbove(char* folder) {
+    int length = lstrlenA(folder);
+    if (length == 0 || folder[length - 1] != '\\') return false;
+    // The folder's own trailing backslash hides for the search, which then
+    // finds the one before its name.
+    folder[length - 1] = '\0';
+    int above = lastBackslash(folder);
+    folder[length - 1] = '\\';
+    if (above < 0) return false;
+    folder[above + 1] = '\0';
+    return true;
+}

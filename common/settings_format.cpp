@@ -52,6 +52,17 @@ unsigned registrationModifiers(int shiftByte) {
     return modifiers;
 }
 
+bool readEntryKey(const char* path, int n, int& key, int& shift) {
+    char section[kShortValueSize];
+    char value[kEntryValueBufferSize];
+    sectionName(n, section);
+    GetPrivateProfileStringA(section, kKeyKey, "", value, kEntryValueBufferSize, path);
+    key = value[0] != '\0' ? parseKeyValue(value) : 0;
+    if (key == 0) return false;
+    shift = static_cast<int>(GetPrivateProfileIntA(section, kShiftKey, 0, path));
+    return true;
+}
+
 static void formatDecimal(unsigned value, char* out) {
     char digits[kShortValueSize];
     int count = 0;

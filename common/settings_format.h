@@ -18,6 +18,10 @@ constexpr const char kDirKey[] = "Dir";
 constexpr const char kParamKey[] = "Param";
 constexpr const char kTitleKey[] = "Title";
 
+// The editor reads every value through a buffer of this size, and every
+// program an entry's Key.
+constexpr int kEntryValueBufferSize = 1024;
+
 // Room for a section name or a stored key value ("#" and up to ten digits).
 constexpr int kShortValueSize = 16;
 
@@ -26,6 +30,7 @@ constexpr int kShortValueSize = 16;
 constexpr int kHotkeyShift = 1;
 constexpr int kHotkeyCtrl = 2;
 constexpr int kHotkeyAlt = 4;
+constexpr int kHotkeyExtended = 8;
 
 // RegisterHotKey flags for a stored modifier byte: MOD_WIN always, plus
 // MOD_SHIFT, MOD_CONTROL and MOD_ALT as flagged; the extended-key flag names
@@ -37,6 +42,12 @@ unsigned registrationModifiers(int shiftByte);
 // program registers or hooks: the launcher never takes it over and the
 // editor does not accept Windows+L.
 constexpr int kLockKey = 'L';
+
+// An unassigned virtual-key code: the launcher presses and releases it
+// before the Windows key goes up after a key it took over, so that Windows
+// does not open the Start menu. No key of the user's: the assistant lets it
+// pass.
+constexpr int kMaskKey = 0xE8;
 
 // Position of the last backslash in a path, or -1. Walks the text as
 // Shift-JIS, so the second byte of a double-byte character (ソ is 83 5C) is
@@ -54,6 +65,11 @@ bool settingsFilePath(const char* fileName, char* out, int outSize);
 // The running executable's folder, ending in a backslash; false (and out
 // empty) as for settingsFilePath.
 bool programFolder(char* out, int outSize);
+
+// Key code and modifier byte of entry number n (section n): false when its
+// Key is empty or reads as code 0, which ends the table. Every program
+// reads the table's keys through this.
+bool readEntryKey(const char* path, int n, int& key, int& shift);
 
 // Section name of entry number n: n in decimal.
 void sectionName(int n, char out[kShortValueSize]);

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "editor_program.h"  // kEditorCaption
 #include "editor_resource.h"
 #include "plugin_resource.h"
 #include "reload_message.h"  // kLauncherWindowClass, kReloadMessage
@@ -24,6 +25,12 @@ constexpr char kPluginMarker[] = PLUGIN_MARKER_TEXT;
 constexpr int kMarkerBufferSize = 256;
 // Read buffer of a plug-in's name, description and version.
 constexpr int kPluginTextBufferSize = 1024;
+// Bytes read from the start of a candidate file for its headers and
+// section table; a file whose table lies further in is mapped instead.
+constexpr DWORD kHeaderReadSize = 4096;
+// A resource section larger than this is not read into memory: such a
+// file is mapped instead.
+constexpr DWORD kResourceReadLimit = 4 * 1024 * 1024;
 
 // Dialogs and their controls: editor_resource.h.
 
@@ -43,8 +50,6 @@ constexpr int kItemWidth = 100;
 // Background of the selected item and of the others.
 constexpr COLORREF kSelectedBackground = RGB(200, 255, 255);
 constexpr COLORREF kItemBackground = RGB(255, 255, 255);
-// Room for a key's name.
-constexpr int kKeyNameBufferSize = 256;
 
 // Rules of the hotkey field: Shift and Alt alone and every combination with
 // Shift are refused, so the field holds a key alone, with Ctrl, or with Ctrl+Alt.
@@ -69,14 +74,11 @@ constexpr DWORD kOpenFileRecordSize = offsetof(OPENFILENAMEA, lpTemplateName) + 
 constexpr int kFilterBufferSize = 256;
 
 // Texts of the main dialog and start-up.
-constexpr char kEditorCaption[] = "Orvex Fenlo 設定";
 constexpr char kLoadFailedText[] = "データの読み込みに失敗しました。\n標準の設定を使用します。";
 // Added to it, with the copy's path, when the file held entries and was kept.
 constexpr char kBackupMadeText[] = "\n\n元の設定ファイルは次の名前で残してあります。\n";
 // Shown, in an error box, when the entry dialog cannot be created.
 constexpr char kEntryDialogFailedText[] = "設定画面を開けませんでした。";
-constexpr char kNumberFormat[] = "No. %d";
-constexpr char kCtrlPrefix[] = "Ctrl + ";
 constexpr char kTableFullText[] =
     "登録できるのは30件までです。\r\n追加するには先にどれかを削除してください。";
 // Shown instead of starting when the folder path leaves no room for the settings file.

@@ -1,51 +1,11 @@
 #include "entry_table.h"
 
-#include <shellapi.h>
-
 #include "editor_constants.h"
 
 Entry entryTable[kMaxEntries];
 char editorFolder[MAX_PATH];
 char settingsPath[MAX_PATH];
 char backupPath[MAX_PATH];
-
-int EntryIcon::extract(const char* path, int index, int large) {
-    HICON largeIcon = nullptr;
-    HICON smallIcon = nullptr;
-    UINT count = ExtractIconExA(path, index, &largeIcon, &smallIcon, 1);
-    // Both sizes were asked for, so a success extracts two icons. The failure
-    // answer (UINT)-1 also exceeds 1 and is excluded by name.
-    if (count > 1 && count != static_cast<UINT>(-1)) {
-        handle = large ? largeIcon : smallIcon;
-        DestroyIcon(large ? smallIcon : largeIcon);
-        return 1;
-    }
-    if (largeIcon != nullptr) DestroyIcon(largeIcon);
-    if (smallIcon != nullptr) DestroyIcon(smallIcon);
-    // A path that does not fit would be looked up cut short, as another file.
-    if (lstrlenA(path) < MAX_PATH) {
-        char buffer[MAX_PATH];
-        lstrcpyA(buffer, path);
-        WORD iconIndex = 0;
-        HICON associated = ExtractAssociatedIconA(GetModuleHandleA(nullptr), buffer, &iconIndex);
-        if (associated != nullptr) {
-            handle = associated;
-            return 1;
-        }
-    }
-    handle = LoadIconA(nullptr, IDI_APPLICATION);
-    return 0;
-}
-
-void EntryIcon::release() {
-    // The stock icon is shared by the whole system and must not be destroyed.
-    if (handle != nullptr && handle != LoadIconA(nullptr, IDI_APPLICATION)) DestroyIcon(handle);
-    handle = nullptr;
-}
-
-void EntryIcon::draw(HDC dc, int x, int y, int size) const {
-    DrawIconEx(dc, x, y, handle, size, size, 0, nullptr, DI_NORMAL);
-}
 
 bool buildEditorPaths() {
     return programFolder(editorFolder, MAX_PATH) &&

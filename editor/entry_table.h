@@ -7,19 +7,7 @@
 #include <string>
 
 #include "entry_file.h"
-
-// The icon drawn for an entry. A plain value: copying it copies the handle,
-// and only release destroys the icon.
-struct EntryIcon {
-    HICON handle = nullptr;
-
-    // Takes the icon of path (its association, or the stock icon) without
-    // releasing the one held before. 1 when the file or its association gave one.
-    int extract(const char* path, int index, int large);
-    void release();
-    // Drawn size pixels square, the size of the list's icon place.
-    void draw(HDC dc, int x, int y, int size) const;
-};
+#include "entry_look.h"
 
 struct Entry : StoredEntry {
     EntryIcon icon;

@@ -18,11 +18,9 @@ void updateEntryButtons(HWND dialog) {
 }
 
 std::string entryKeyText(int key, int shift) {
-    char name[kKeyNameBufferSize] = "";
-    UINT scanCode = MapVirtualKeyA(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
-    GetKeyNameTextA(static_cast<LONG>(scanCode << 16), name, kKeyNameBufferSize - 1);
-    if (shift & kHotkeyCtrl) return std::string(kCtrlPrefix) + name;
-    return name;
+    char text[kKeyTextSize];
+    formatKeyText(key, shift, KeyTextStyle::editorList, text);
+    return text;
 }
 
 std::string entrySecondLine(const StoredEntry& entry) {
@@ -33,7 +31,7 @@ std::string entrySecondLine(const StoredEntry& entry) {
 
 std::string entryNumberText(int slot) {
     char number[kShortValueSize];
-    wsprintfA(number, kNumberFormat, slot + 1);
+    wsprintfA(number, kEntryNumberFormat, slot + 1);
     return number;
 }
 

@@ -3,6 +3,7 @@
 #include "editor_constants.h"
 #include "module_folder.h"
 #include "settings_format.h"
+#include "string_block.h"
 
 std::vector<PluginRecord> pluginCatalogue;
 
@@ -45,25 +46,65 @@ HMODULE openPluginModule(const char* path, const char* editorFolder) {
     return LoadLibraryExA(file, nullptr, LOAD_LIBRARY_AS_DATAFILE);
 }
 
-static bool carriesMarker(HMODULE module) {
-    char marker[kMarkerBufferSize];
-    return LoadStringA(module, IDS_PLUGIN_MARKER, marker, kMarkerBufferSize) > 0 && isPluginMarker(marker);
-}
+namespace {
 
-// A missing string reads as an empty text.
-static std::string loadText(HMODULE module, UINT id) {
-    char text[kPluginTextBufferSize];
-    if (LoadStringA(module, id, text, kPluginTextBufferSize) <= 0) return "";
-    return text;
-}
+// The strings of a candidate file: read from the file where the reader
+// takes it apart, else through the file mapped as a data module, as the
+// system reads them.
+class PluginStrings {
+public:
+    PluginStrings() = default;
+    PluginStrings(const PluginStrings&) = delete;
+    PluginStrings& operator=(const PluginStrings&) = delete;
+    ~PluginStrings() {
+        if (module_ != nullptr) FreeLibrary(module_);
+    }
+
+    // False when path names nothing whose strings can be read.
+    bool open(const char* path, const char* editorFolder) {
+        if (!hasPluginExtension(path)) return false;
+        char full[MAX_PATH];
+        switch (block_.read(pathInModuleFolder(path, editorFolder, full, MAX_PATH), IDS_PLUGIN_MARKER)) {
+        case StringBlockRead::found:
+            fromFile_ = true;
+            return true;
+        case StringBlockRead::absent:
+            return false;
+        case StringBlockRead::unreadable:
+            break;
+        }
+        module_ = openPluginModule(path, editorFolder);
+        return module_ != nullptr;
+    }
+
+    int load(UINT id, char* out, int size) const {
+        return fromFile_ ? block_.load(id, out, size) : LoadStringA(module_, id, out, size);
+    }
+
+    bool carriesMarker() const {
+        char marker[kMarkerBufferSize];
+        return load(IDS_PLUGIN_MARKER, marker, kMarkerBufferSize) > 0 && isPluginMarker(marker);
+    }
+
+    // A missing string reads as an empty text.
+    std::string text(UINT id) const {
+        char text[kPluginTextBufferSize];
+        if (load(id, text, kPluginTextBufferSize) <= 0) return "";
+        return text;
+    }
+
+private:
+    StringBlockFile block_;
+    bool fromFile_ = false;
+    HMODULE module_ = nullptr;
+};
+
+}  // namespace
 
 std::string pluginNameOf(const char* path, const char* editorFolder) {
-    HMODULE module = openPluginModule(path, editorFolder);
-    if (module == nullptr) return "";
-    std::string name;
-    if (carriesMarker(module)) name = loadText(module, IDS_PLUGIN_NAME);
-    FreeLibrary(module);
-    return name;
+    PluginStrings strings;
+    if (!strings.open(path, editorFolder) || !strings.carriesMarker()) return "";
+    return strings.text(IDS_PLUGIN_NAME);
 }
 
 void scanPlugins(const char* editorFolder) {
@@ -76,15 +117,13 @@ void scanPlugins(const char* editorFolder) {
     do {
         PluginRecord record;
         record.path = std::string(kPluginFolderPrefix) + found.cFileName;
-        HMODULE module = openPluginModule(record.path.c_str(), editorFolder);
-        if (module == nullptr) continue;
-        if (carriesMarker(module)) {
-            record.name = loadText(module, IDS_PLUGIN_NAME);
-            record.description = loadText(module, IDS_PLUGIN_DESCRIPTION);
-            record.version = loadText(module, IDS_PLUGIN_VERSION);
+        PluginStrings strings;
+        if (strings.open(record.path.c_str(), editorFolder) && strings.carriesMarker()) {
+            record.name = strings.text(IDS_PLUGIN_NAME);
+            record.description = strings.text(IDS_PLUGIN_DESCRIPTION);
+            record.version = strings.text(IDS_PLUGIN_VERSION);
             pluginCatalogue.push_back(record);
         }
-        FreeLibrary(module);
     } while (FindNextFileA(search, &found));
     FindClose(search);
 }

@@ -21,7 +21,6 @@ bool buildLauncherPaths() {
 }
 
 int readHotkeyTable(const char* settingsPath) {
-    static char keyText[kValueBufferSize];
     static const char* const textKeys[3] = {kFileKey, kDirKey, kParamKey};
     // Every text is read straight into the pool, which has room for the
     // longest read of each: kValueBufferSize for each of three per entry.
@@ -29,13 +28,11 @@ int readHotkeyTable(const char* settingsPath) {
     int fill = 0;
     int place = 0;
     while (place < kMaxEntries) {
+        int keyCode = 0;
+        int shiftByte = 0;
+        if (!readEntryKey(settingsPath, place + 1, keyCode, shiftByte)) break;
         char section[kShortValueSize];
         sectionName(place + 1, section);
-        GetPrivateProfileStringA(section, kKeyKey, "", keyText, kValueBufferSize, settingsPath);
-        if (keyText[0] == '\0') break;
-        UINT keyCode = static_cast<UINT>(parseKeyValue(keyText));
-        if (keyCode == 0) break;
-        int shiftByte = static_cast<int>(GetPrivateProfileIntA(section, kShiftKey, 0, settingsPath));
 
         const char* stored[3];
         for (int t = 0; t < 3; ++t) {
@@ -44,7 +41,7 @@ int readHotkeyTable(const char* settingsPath) {
                                                               kValueBufferSize, settingsPath)) + 1;
         }
         HotkeyEntry& entry = hotkeyTable[place];
-        entry.keyCode = keyCode;
+        entry.keyCode = static_cast<UINT>(keyCode);
         entry.modifiers = registrationModifiers(shiftByte);
         entry.file = stored[0];
         entry.dir = stored[1];
@@ -173,6 +170,11 @@ void launchEntry(HWND window, WPARAM identifier) {
     // The shell resolves a relative file against the current folder, which
     // at logon is not ours: plug-in entries ("Plugins\...") would fail.
     const char* file = pathInModuleFolder(entry.file, launcherFolder, fullPath, MAX_PATH);
+    // A registered hotkey gives the launcher the right to bring a window to
+    // the front; the program it starts gets it too, so that its window (the
+    // editor, the assistant) takes the keyboard. Refused, and harmless,
+    // where the launcher has no such right.
+    AllowSetForegroundWindow(ASFW_ANY);
     HINSTANCE result = ShellExecuteA(window, nullptr, file, entry.param, entry.dir, SW_SHOW);
     if (reinterpret_cast<INT_PTR>(result) <= 32) {
         MessageBoxA(window, kStartFailedText, kErrorCaption, MB_OK | MB_ICONHAND);

@@ -108,8 +108,8 @@ static void sendMaskAndRelease(WORD windowsKey) {
         input.type = INPUT_KEYBOARD;
         input.ki.dwExtraInfo = kOwnInputMark;
     }
-    inputs[0].ki.wVk = kMaskKey;
-    inputs[1].ki.wVk = kMaskKey;
+    inputs[0].ki.wVk = static_cast<WORD>(kMaskKey);
+    inputs[1].ki.wVk = static_cast<WORD>(kMaskKey);
     inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
     inputs[2].ki.wVk = windowsKey;
     inputs[2].ki.dwFlags = KEYEVENTF_KEYUP | KEYEVENTF_EXTENDEDKEY;

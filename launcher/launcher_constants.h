@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "editor_program.h"   // kEditorFileName
 #include "launcher_resource.h"
 #include "reload_message.h"   // kLauncherWindowClass, kReloadMessage
 #include "settings_format.h"  // kMaxEntries
@@ -20,9 +21,6 @@ constexpr UINT kTakenOverKeyMessage = WM_USER + 104;
 // Posted to the hook's own thread: send the mask key, then release the
 // Windows key (wParam: which one).
 constexpr UINT kSendMaskMessage = WM_APP + 1;
-// An unassigned virtual-key code: pressed and released before the Windows
-// key goes up, so that Windows does not open the Start menu.
-constexpr WORD kMaskKey = 0xE8;
 // Marks the input the hook sends itself, which it lets pass.
 constexpr ULONG_PTR kOwnInputMark = 0x71A3E8;
 // Scan code of the right Shift key, for sources that report VK_SHIFT.
@@ -45,9 +43,6 @@ constexpr char kWindowTitle[] = "navu's Orvex Fenlo";
 constexpr char kMutexName[] = "qzVeskMutex";
 // Shell message sent when the taskbar is (re)created.
 constexpr char kTaskbarCreatedMessage[] = "TaskbarCreated";
-
-// The editor beside the launcher (the settings file: kSettingsFileName).
-constexpr char kEditorFileName[] = "qzOVXset.exe";
 
 // Size of the launcher's path buffers: its folder, the settings file, the editor.
 constexpr int kPathBufferSize = 256;

@@ -1,9 +1,10 @@
 """The plug-ins' icons: 32x32 in 16 colours (Dimwell also 16x16), then the
 scaled sizes.
 
-Fade40/60/80/100 and Pinfront share one window picture; the Fade icons show
-their opacity as a number and a checkered (see-through) part whose width is
-the share of the window that lets the background through. Each picture is
+Fade40/60/80/100, Pinfront, Settings and Assistant share one window
+picture; the Fade icons show their opacity as a number and a checkered
+(see-through) part whose width is the share of the window that lets the
+background through. Each picture is
 designed on 32 pixels (Dimwell's small one on 16) and drawn at every size
 from that design.
 """
@@ -79,6 +80,25 @@ def dimwell(size):
     return c
 
 
+def settings(size):
+    """The window picture with three sliders: the settings."""
+    c, u = window_picture(size)
+    for y, knob in ((12, 9), (17, 19), (22, 13)):
+        c.area(u, 5, y, 25, y + 1, GREY)              # slider track
+        c.area(u, knob, y - 2, knob + 3, y + 3, BLUE)  # its knob
+        c.outline(u, knob, y - 2, knob + 3, y + 3, NAVY)
+    return c
+
+
+def assistant(size):
+    """The window picture holding a list: a small icon and a line per row."""
+    c, u = window_picture(size)
+    for y, colour, length in ((11, RED, 22), (16, GREEN, 18), (21, BLUE, 24)):
+        c.area(u, 4, y, 7, y + 3, colour)              # the row's icon
+        c.area(u, 10, y + 1, length, y + 2, BLACK)     # its text
+    return c
+
+
 if __name__ == '__main__':
     sizes = (32,) + SCALED_SIZES
     for percent in (40, 60, 80):
@@ -86,3 +106,5 @@ if __name__ == '__main__':
     write_ico(os.path.join(TREE, 'plugins', 'fade', 'fade100.ico'), [fade_plain(n) for n in sizes])
     write_ico(os.path.join(TREE, 'plugins', 'pinfront', 'pinfront.ico'), [pinfront(n) for n in sizes])
     write_ico(os.path.join(TREE, 'plugins', 'dimwell', 'dimwell.ico'), [dimwell(n) for n in (16,) + sizes])
+    write_ico(os.path.join(TREE, 'plugins', 'settings', 'settings.ico'), [settings(n) for n in sizes])
+    write_ico(os.path.join(TREE, 'plugins', 'assistant', 'assistant.ico'), [assistant(n) for n in sizes])

@@ -279,6 +279,41 @@ Row save(int runs) {
             median(direct), "ms", "at most 2"};
 }
 
+// From SendInput of Windows+A to a visible window of class className, the
+// first entry of a 30-entry table starting program (copied beside the
+// launcher as Plugins\Shown.exe, where the assistant finds its table).
+double keyToWindow(const std::string& program, const char* className, int runs) {
+    Launcher launcher(entries(30, "Plugins\\Shown.exe"));
+    CreateDirectoryA(launcher.folder.file("Plugins").c_str(), nullptr);
+    copyFileOrFail(program, launcher.folder.file("Plugins\\Shown.exe"));
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        ForegroundWindow front("bench");
+        LONGLONG start = now();
+        pressWinChord({}, 'A');
+        HWND shown = nullptr;
+        // No pumping between looks: the wait must not add its own steps.
+        for (DWORD begin = GetTickCount(); shown == nullptr && GetTickCount() - begin < 10000;) {
+            HWND found = FindWindowA(className, nullptr);
+            if (found != nullptr && IsWindowVisible(found)) shown = found;
+        }
+        if (shown == nullptr) continue;
+        times.push_back(seconds(now() - start) * 1000);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(shown, &pid);
+        Process started = Process::attach(pid);
+        PostMessageA(shown, WM_CLOSE, 0, 0);
+        started.waitForExit();
+    }
+    return median(times);
+}
+
+Row assistantShown(int runs) {
+    return {"Assistant: Windows+key to its window shown, 30 entries, against the same for a bare window program",
+            keyToWindow(distFolder() + "\\Plugins\\Assistant.exe", "qzcwAssistant", runs),
+            keyToWindow(testProgramsFolder() + "\\shownidle.exe", "OrvexIdleFloor", runs), "ms", "at most 1.10"};
+}
+
 double editorStart(int plugins, int runs) {
     TempFolder folder{"benched"};
     copyFileOrFail(distFolder() + "\\qzovxset.exe", folder.file("qzovxset.exe"));
@@ -313,7 +348,7 @@ Row editor(int runs) {
 int main(int argc, char** argv) {
     int runs = argc > 1 ? atoi(argv[1]) : 15;
     std::vector<Row> rows{keyToStart(runs, false), keyToStart(runs, true), typingCost(runs), reload(runs),
-                          save(runs)};
+                          save(runs), assistantShown(runs)};
     for (bool takenOver : {false, true}) {
         for (const Row& row : memory(takenOver)) rows.push_back(row);
     }

@@ -1,7 +1,9 @@
 // The floor for the launcher's memory: a hidden window and a message loop,
 // nothing else, built like the product. Built with IDLE_WITH_HOOK it also
 // has a thread with a low-level keyboard hook that passes every key: the
-// floor for the launcher while it takes keys over.
+// floor for the launcher while it takes keys over. Built with IDLE_SHOWN its
+// window is a visible 300 x 200 popup: the floor for a program whose window
+// the user waits to see.
 #include <windows.h>
 
 #ifdef IDLE_WITH_HOOK
@@ -34,7 +36,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     windowClass.hInstance = instance;
     windowClass.lpszClassName = "OrvexIdleFloor";
     RegisterClassExA(&windowClass);
+#ifdef IDLE_SHOWN
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, "OrvexIdleFloor", "", WS_POPUP | WS_BORDER, 100, 100, 300, 200,
+                                  nullptr, nullptr, instance, nullptr);
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+#else
     CreateWindowExA(0, "OrvexIdleFloor", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+#endif
 #ifdef IDLE_WITH_HOOK
     CreateThread(nullptr, 64 * 1024, runHook, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
 #endif

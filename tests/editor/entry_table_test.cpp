@@ -1,11 +1,15 @@
 // Icon ownership in the entry table: each icon is destroyed exactly once,
-// and no slot is left holding one that is gone.
+// and no slot is left holding one that is gone. The default entries and
+// the delivered plug-ins they name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "entry_table.h"
+#include "harness.h"
+#include "plugin_catalogue.h"
 
 namespace {
 
@@ -64,6 +68,69 @@ TEST_F(EntryIcons, DeleteGivesEveryMovedEntryAnIconOfItsOwn) {
             }
         }
     }
+}
+
+// An icon drawn size pixels square on white, as 32-bit pixels.
+std::vector<DWORD> pixelsOf(HICON icon, int size) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, size, size};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    std::vector<DWORD> pixels(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + size * size);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+}
+
+TEST(DefaultEntries, TheCatalogueListsTheDefaultEntriesPluginsWithTheirTexts) {
+    pluginCatalogue.clear();
+    scanPlugins((harness::distFolder() + "\\").c_str());
+    const struct {
+        const char* path;
+        const char* name;
+        const char* version;
+    } cases[] = {{"Plugins\\Settings.exe", "設定ダイアログ", "Settings v.1.0\r\n\tProgrammed by navu"},
+                 {"Plugins\\Assistant.exe", "アシスタントウィンドウの表示", "Assistant v.1.0\r\n\tProgrammed by navu"}};
+    for (const auto& c : cases) {
+        auto record = std::find_if(pluginCatalogue.begin(), pluginCatalogue.end(),
+                                   [&](const PluginRecord& r) { return r.path == c.path; });
+        ASSERT_NE(record, pluginCatalogue.end()) << c.path;
+        EXPECT_EQ(record->name, c.name);
+        EXPECT_EQ(record->version, c.version);
+    }
+    pluginCatalogue.clear();
+}
+
+TEST(DefaultEntries, ThePluginEntriesShowTheIconsOfTheDeliveredPlugins) {
+    lstrcpyA(editorFolder, (harness::distFolder() + "\\").c_str());
+    setDefaultEntries();
+    const struct {
+        int slot;
+        const char* plugin;
+    } cases[] = {{2, "Settings"}, {3, "Assistant"}};
+    for (const auto& c : cases) {
+        std::string path = harness::distFolder() + "\\Plugins\\" + c.plugin + ".exe";
+        HICON own = nullptr;
+        ASSERT_EQ(ExtractIconExA(path.c_str(), 0, &own, nullptr, 1), 1u) << path;
+        EXPECT_EQ(pixelsOf(entryTable[c.slot].icon.handle, 32), pixelsOf(own, 32)) << c.plugin;
+        EXPECT_NE(pixelsOf(entryTable[c.slot].icon.handle, 32), pixelsOf(LoadIconA(nullptr, IDI_APPLICATION), 32))
+            << c.plugin << " shows the stand-in of a missing file";
+        DestroyIcon(own);
+    }
+    releaseAllIcons();
+    for (Entry& entry : entryTable) clearSlot(entry);
+    tableChanged = false;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/bin/bash
-# The plug-in files of both layouts as objdump sees them: all six present,
-# the release ones within 32 KiB, importing only system libraries, and
-# Dimwell's one export named as each architecture names it.
+# The plug-in files of both layouts as objdump sees them: all eight present,
+# the release ones within 32 KiB, importing only the system libraries each
+# needs, and Dimwell's one export named as each architecture names it.
 # Usage: check_plugin_files.sh <dist folder holding win32 and win64>
 set -u
 # objdump's output is read by its English wording.
@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*"; status=1; }
 check_layout() {
     local folder="$1" objdump="$2" format="$3" maxBytes="$4" exportName="$5"
     local name file dump dll names
-    for name in Fade40 Fade60 Fade80 Fade100 Pinfront Dimwell; do
+    for name in Fade40 Fade60 Fade80 Fade100 Pinfront Dimwell Settings Assistant; do
         file="$folder/Plugins/$name.exe"
         if [ ! -f "$file" ]; then fail "$file is missing (scripts/build lays out both)"; continue; fi
         if [ -n "$maxBytes" ] && [ "$(stat -c %s "$file")" -gt "$maxBytes" ]; then
@@ -22,9 +22,16 @@ check_layout() {
         dump="$("$objdump" -p "$file")"
         grep -q "file format $format\$" <<<"$dump" || fail "$file is not $format"
         grep -q 'Subsystem.*(Windows GUI)' <<<"$dump" || fail "$file is not a Windows GUI program"
+        # Settings starts the editor through the shell; Assistant also draws
+        # the entries' icons in a list control.
+        case "$name" in
+            Settings) extra='shell32.dll' ;;
+            Assistant) extra='shell32.dll gdi32.dll comctl32.dll' ;;
+            *) extra='' ;;
+        esac
         for dll in $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump"); do
-            case "${dll,,}" in
-                kernel32.dll | user32.dll | msvcrt.dll) ;;
+            case " kernel32.dll user32.dll msvcrt.dll $extra " in
+                *" ${dll,,} "*) ;;
                 *) fail "$file imports $dll" ;;
             esac
         done

@@ -225,7 +225,7 @@ TEST(NoForegroundWindow, EveryPluginEndsAtOnceShowingAndChangingNothing) {
     harness::pump(200);
     ASSERT_EQ(GetForegroundWindow(), nullptr);
     LONG style = exStyle(bystander.handle());
-    for (const char* name : kPluginNames) {
+    for (const char* name : kActingPluginNames) {
         DWORD start = GetTickCount();
         ASSERT_EQ(runPlugin(name), 0u);
         EXPECT_LT(GetTickCount() - start, harness::scaled(2000)) << name;

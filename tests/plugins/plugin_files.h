@@ -13,8 +13,12 @@ inline std::string pluginPath(const std::string& name) {
     return harness::distFolder() + "\\Plugins\\" + name + ".exe";
 }
 
-// The six delivered plug-ins.
-inline const char* const kPluginNames[] = {"Fade40", "Fade60", "Fade80", "Fade100", "Pinfront", "Dimwell"};
+// The delivered plug-ins that act once on the window in front (or the
+// display) and end.
+inline const char* const kActingPluginNames[] = {"Fade40", "Fade60", "Fade80", "Fade100", "Pinfront", "Dimwell"};
+// Every delivered plug-in: those, then the editor's opener and the list of keys.
+inline const char* const kPluginNames[] = {"Fade40", "Fade60", "Fade80", "Fade100",
+                                           "Pinfront", "Dimwell", "Settings", "Assistant"};
 
 // Alpha as the system keeps it for a layered window, -1 for any other
 // window; -2 when it cannot be read, -3 when it is not set as alpha only.

@@ -40,6 +40,10 @@ const PluginTexts kDelivered[] = {
      "Pinfront v.1.0\r\n\tProgrammed by navu", "pinfront\\pinfront.ico", kScaled},
     {"Dimwell", "Dimwell", "ディスプレイの電源を切ります", "Dimwell v0.10 ruko", "dimwell\\dimwell.ico",
      {16, 32, 20, 24, 40, 48}},
+    {"Settings", "設定ダイアログ", "Orvex Fenlo の設定画面を開きます。開いているときは手前に出します。",
+     "Settings v.1.0\r\n\tProgrammed by navu", "settings\\settings.ico", kScaled},
+    {"Assistant", "アシスタントウィンドウの表示", "登録したキーの一覧を表示します。キーを押すかクリックすると閉じます。",
+     "Assistant v.1.0\r\n\tProgrammed by navu", "assistant\\assistant.ico", kScaled},
 };
 
 // The editor's largest buffer; nothing delivered comes near it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -228,11 +229,12 @@ static bool startsWithIgnoringCase(const std::string& text, const std::string& p
                                                           static_cast<int>(prefix.size())) == CSTR_EQUAL;
 }
 
-// Ends the processes running a program from folder; returns how many.
-static int endProcessesOnce(const std::string& folder) {
-    int ended = 0;
+// Calls visit with each process whose program path begins with prefix
+// (compared without regard to case), opened to be queried, ended and
+// waited for.
+static void visitProcesses(const std::string& prefix, const std::function<void(HANDLE)>& visit) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    if (snapshot == INVALID_HANDLE_VALUE) return;
     PROCESSENTRY32 entry = {};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
@@ -241,15 +243,68 @@ static int endProcessesOnce(const std::string& folder) {
         if (process == nullptr) continue;
         char image[MAX_PATH * 2] = "";
         DWORD size = sizeof image;
-        if (QueryFullProcessImageNameA(process, 0, image, &size) && startsWithIgnoringCase(image, folder + "\\")) {
-            TerminateProcess(process, 1);
-            WaitForSingleObject(process, scaled(3000));
-            ++ended;
+        if (QueryFullProcessImageNameA(process, 0, image, &size) && startsWithIgnoringCase(image, prefix) &&
+            WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+            visit(process);
         }
         CloseHandle(process);
     }
     CloseHandle(snapshot);
+}
+
+// Ends the processes running a program from folder; returns how many.
+static int endProcessesOnce(const std::string& folder) {
+    int ended = 0;
+    visitProcesses(folder + "\\", [&](HANDLE process) {
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, scaled(3000));
+        ++ended;
+    });
     return ended;
+}
+
+int processesRunning(const std::string& exePath) {
+    int count = 0;
+    // The exact path: a prefix of it would also count longer names.
+    visitProcesses(exePath, [&](HANDLE process) {
+        char image[MAX_PATH * 2] = "";
+        DWORD size = sizeof image;
+        if (QueryFullProcessImageNameA(process, 0, image, &size) && startsWithIgnoringCase(exePath, image)) ++count;
+    });
+    return count;
+}
+
+std::vector<std::vector<std::string>> listViewTexts(HWND list) {
+    std::vector<std::vector<std::string>> rows;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(list, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process == nullptr) return rows;
+    constexpr SIZE_T kTextOffset = 512;
+    constexpr int kTextSize = 2048;
+    char* remote = static_cast<char*>(
+        VirtualAllocEx(process, nullptr, kTextOffset + kTextSize, MEM_COMMIT, PAGE_READWRITE));
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    int columns = static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
+    int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count && remote != nullptr; ++row) {
+        std::vector<std::string> texts;
+        for (int column = 0; column < columns; ++column) {
+            LVITEMA item = {};
+            item.iSubItem = column;
+            item.pszText = remote + kTextOffset;
+            item.cchTextMax = kTextSize;
+            WriteProcessMemory(process, remote, &item, sizeof item, nullptr);
+            SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(remote));
+            char text[kTextSize] = "";
+            ReadProcessMemory(process, remote + kTextOffset, text, sizeof text - 1, nullptr);
+            texts.push_back(text);
+        }
+        rows.push_back(texts);
+    }
+    if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return rows;
 }
 
 void endProcessesIn(const std::string& folder, DWORD settleMs) {

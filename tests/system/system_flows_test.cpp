@@ -22,7 +22,8 @@ protected:
 
     void SetUp() override {
         install(distFolder() + "\\qzovxset.exe", "qzovxset.exe");
-        for (const char* plugin : {"Fade40", "Fade60", "Fade80", "Fade100", "Pinfront", "Dimwell"}) {
+        for (const char* plugin : {"Fade40", "Fade60", "Fade80", "Fade100", "Pinfront", "Dimwell", "Settings",
+                                   "Assistant"}) {
             install(distFolder() + "\\Plugins\\" + plugin + ".exe", std::string("Plugins\\") + plugin + ".exe");
         }
         // The default entry N opens "notepad.exe": a relative file that the
@@ -133,6 +134,61 @@ TEST_F(SystemTest, RoadOfAChangeFromTheTrayIconToAFadedWindow) {
     pressWinChord({}, 'N');
     EXPECT_TRUE(waitUntil([&] { return fileExists(folder.file("notepad.exe.log")); }));
     closeEditor();
+}
+
+// The four keys a first start offers, once the user has pressed O.K.
+TEST_F(SystemTest, TheDefaultKeysOpenTheEditorOrBringItToTheFrontAndShowTheKeys) {
+    startLauncher();
+    adoptEditorWithWarning();
+    ASSERT_EQ(entryCount(), 4);
+    closeEditor();
+    ASSERT_EQ(settings(), defaultEntriesFile());
+    ASSERT_TRUE(waitUntil([&] { return launcherHolds(MOD_WIN, 'K') && launcherHolds(MOD_WIN, 'A'); }));
+    const std::string editorPath = folder.file("qzovxset.exe");
+
+    // Windows+K opens the editor, with no warning: the file holds the four.
+    ForegroundWindow front("in front");
+    pressWinChord({}, 'K');
+    ASSERT_TRUE(waitUntil([&] { return editorDialogs().size() == 1; })) << "Windows+K opened no editor";
+    mainDialog = editorDialogs()[0];
+    DWORD pid = 0;
+    GetWindowThreadProcessId(mainDialog, &pid);
+    editor = Process::attach(pid);
+    EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == mainDialog; }));
+    EXPECT_EQ(entryCount(), 4);
+
+    // With the editor open behind another window, Windows+K brings its main
+    // dialog to the front; no second editor starts, not even for a moment.
+    ASSERT_TRUE(front.bringToFront());
+    ASSERT_NE(GetForegroundWindow(), mainDialog);
+    pressWinChord({}, 'K');
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < scaled(1500)) {
+        EXPECT_EQ(processesRunning(editorPath), 1);
+        pump(50);
+    }
+    EXPECT_EQ(GetForegroundWindow(), mainDialog);
+    EXPECT_EQ(editorDialogs().size(), 1u);
+    closeEditor();
+
+    // Windows+A shows the four keys over the window in front, and a key
+    // closes it again.
+    ASSERT_TRUE(front.bringToFront());
+    pressWinChord({}, 'A');
+    HWND assistant = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (assistant = FindWindowA("qzcwAssistant", nullptr)) != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == assistant; }));
+    const std::vector<std::vector<std::string>> rows = {
+        {"No. 1", "Win + N", "メモ帳"},
+        {"No. 2", "Win + C", "電卓"},
+        {"No. 3", "Win + K", "設定ダイアログ"},
+        {"No. 4", "Win + A", "アシスタントウィンドウの表示"},
+    };
+    EXPECT_EQ(listViewTexts(GetDlgItem(assistant, 100)), rows);
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(assistant); }));
+    EXPECT_EQ(settings(), defaultEntriesFile());
+    EXPECT_EQ(closeAllMessageBoxes(launcher.id()), 0) << "the launcher failed to start a default entry";
 }
 
 TEST_F(SystemTest, DeletingEveryEntryLeavesTheLauncherEmptyWithOneEditorAtATime) {

@@ -1,0 +1,41 @@
+// Fixed names, numbers and texts of the plug-in Assistant.
+#pragma once
+
+#include <windows.h>
+
+// Window class of the assistant's window, which the tests look for.
+constexpr char kAssistantClass[] = "qzcwAssistant";
+// Its title: what a screen reader names it by.
+constexpr char kAssistantTitle[] = "Orvex Fenlo のキー";
+
+// Identifier of the list of keys, and of the line shown instead of it.
+constexpr int kKeyListId = 100;
+constexpr int kEmptyLineId = 101;
+
+// The list's columns: their headers, in order.
+constexpr const char* kColumnTitles[] = {"番号", "キー", "内容"};
+constexpr int kColumnCount = sizeof kColumnTitles / sizeof kColumnTitles[0];
+
+// Shown instead of the list when the settings file holds no entry.
+constexpr char kNoEntriesText[] =
+    "キーがまだ登録されていません。Win + K で設定画面を開いて登録できます。";
+
+// The window's size while its content is laid out and measured: room for
+// every row and column, so that no scroll bar takes space from them.
+constexpr int kLayoutWidth = 4096;
+constexpr int kLayoutHeight = 4096;
+
+// Room beside a header's text, each side, in pixels.
+constexpr int kHeaderPadding = 8;
+
+// Free space around the line, in pixels at 96 DPI; grows with the DPI.
+constexpr int kLineMargin = 12;
+constexpr int kDesignDpi = 96;
+
+// Watches the foreground window while the assistant does not have it.
+constexpr UINT_PTR kForegroundTimer = 1;
+constexpr UINT kForegroundPollMs = 100;
+
+// Bit 30 of a key message's lParam: the key was already down, so the
+// message is a repeat of a key held since before the window showed.
+constexpr LPARAM kKeyWasDown = 1L << 30;
