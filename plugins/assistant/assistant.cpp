@@ -16,11 +16,13 @@ struct KeyRow {
     char number[kShortValueSize];
     char key[kKeyTextSize];
     char text[kEntryValueBufferSize];
-    EntryIcon icon;
+    char iconFile[kEntryValueBufferSize];  // whose icon the row shows
 };
 
 KeyRow rows[kMaxEntries];
 int rowCount = 0;
+// Rows whose icon the list has; the others follow once the window shows.
+int iconCount = 0;
 // The window that was in front when the assistant started.
 HWND startForeground = nullptr;
 // Set once the window is on its way out: destroying an active window
@@ -52,7 +54,7 @@ void readRows(const char* folder) {
         if (row.text[0] == '\0') lstrcpyA(row.text, file);
         // The launcher starts a relative file from its own folder: the icon
         // is that file's.
-        row.icon.extract(pathInModuleFolder(file, folder, full, MAX_PATH), 0, 0);
+        lstrcpyA(row.iconFile, pathInModuleFolder(file, folder, full, MAX_PATH));
         ++rowCount;
     }
 }
@@ -68,9 +70,9 @@ void addColumns(HWND list) {
 }
 
 void addRows(HWND list) {
+    // Empty for now, it gives the rows the icons' height; image i is row i's.
     HIMAGELIST icons = ImageList_Create(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
                                         ILC_COLOR32 | ILC_MASK, rowCount, 0);
-    for (int i = 0; i < rowCount; ++i) ImageList_AddIcon(icons, rows[i].icon.handle);
     // The list destroys the image list with itself.
     SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(icons));
     for (int i = 0; i < rowCount; ++i) {
@@ -176,6 +178,24 @@ void fillWindow(HWND window, HINSTANCE instance) {
     MoveWindow(content, 0, 0, client.right, client.bottom, FALSE);
 }
 
+// Gives the next row its icon, as the editor's list takes it from the
+// entry's file. One a message, after the window shows: taking the icons
+// of 30 files costs about as long again as all the rest (measured under
+// Wine), and a key pressed meanwhile is not kept waiting.
+void loadNextIcon(HWND window) {
+    HWND list = GetDlgItem(window, kKeyListId);
+    if (list == nullptr || iconCount >= rowCount) return;
+    EntryIcon icon;
+    icon.extract(rows[iconCount].iconFile, 0, 0);
+    HIMAGELIST icons = reinterpret_cast<HIMAGELIST>(SendMessageA(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+    // The image list keeps a copy of the picture.
+    ImageList_AddIcon(icons, icon.handle);
+    icon.release();
+    SendMessageA(list, LVM_REDRAWITEMS, iconCount, iconCount);
+    ++iconCount;
+    if (iconCount < rowCount) PostMessageA(window, kLoadIconMessage, 0, 0);
+}
+
 // Key and mouse messages that end the assistant, wherever in it they arrive.
 bool endsAssistant(const MSG& message) {
     switch (message.message) {
@@ -205,6 +225,9 @@ LRESULT CALLBACK assistantProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return 0;
     case WM_CLOSE:
         closeAssistant(window);
+        return 0;
+    case kLoadIconMessage:
+        loadNextIcon(window);
         return 0;
     case WM_TIMER:
         // Windows may refuse the assistant the front (see WinMain): then a
@@ -253,6 +276,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // to the front, which it passed on to the program it started.
     SetForegroundWindow(window);
     SetTimer(window, kForegroundTimer, kForegroundPollMs, nullptr);
+    PostMessageA(window, kLoadIconMessage, 0, 0);
 
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
@@ -263,6 +287,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    for (int i = 0; i < rowCount; ++i) rows[i].icon.release();
     return 0;
 }

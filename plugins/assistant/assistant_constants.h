@@ -32,6 +32,9 @@ constexpr int kHeaderPadding = 8;
 constexpr int kLineMargin = 12;
 constexpr int kDesignDpi = 96;
 
+// Posted to itself: give the next row its icon.
+constexpr UINT kLoadIconMessage = WM_APP + 1;
+
 // Watches the foreground window while the assistant does not have it.
 constexpr UINT_PTR kForegroundTimer = 1;
 constexpr UINT kForegroundPollMs = 100;

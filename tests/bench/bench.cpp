@@ -190,18 +190,17 @@ Row typingCost(int runs) {
     std::vector<INPUT> inputs = typing();
     std::vector<double> launcherTimes, floorTimes;
     {
-        FloorProgram floor("hookidle.exe");
-        for (int i = 0; i < runs; ++i) floorTimes.push_back(arrival.timeFor(inputs));
-    }
-    {
         HeldByAnotherProgram held;
         Launcher launcher(entries(30, "f.exe"));
         for (int i = 0; i < runs; ++i) launcherTimes.push_back(arrival.timeFor(inputs));
     }
+    {
+        FloorProgram floor("hookidle.exe");
+        for (int i = 0; i < runs; ++i) floorTimes.push_back(arrival.timeFor(inputs));
+    }
     return {"Typing cost: 2,000 key events that match no entry through the launcher's hook, against a bare hook",
             median(launcherTimes), median(floorTimes), "ms", "at most 1.10"};
 }
-
 
 double reloadTime(int count, int runs) {
     Launcher launcher(entries(count, "f.exe"));
