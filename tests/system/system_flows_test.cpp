@@ -104,8 +104,19 @@ TEST_F(SystemTest, RoadOfAChangeFromTheTrayIconToAFadedWindow) {
     // process's dialog in front rather than to the taskbar under the
     // pointer; with a window of the test in front it reaches the taskbar.
     ForegroundWindow mine("mine");
+    ASSERT_EQ(GetForegroundWindow(), mine.handle());
+    ASSERT_TRUE(waitUntil([&] { return FindWindowA("Shell_TrayWnd", nullptr) != nullptr && iconPresent(launcherWindow); }))
+        << "no taskbar with the launcher's icon";
     mouseAt(iconCentre(), {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
     pump(1500);
+    // Now and then, the first time in a fresh prefix, Wine still hands the
+    // double-click to the editor's list, which opens the last entry: closed
+    // again, which saves that entry unchanged.
+    for (HWND stray : windowsOf(editor.id(), "#32770")) {
+        if (stray == mainDialog || !IsWindowVisible(stray)) continue;
+        PostMessageA(stray, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(waitUntil([&] { return !IsWindow(stray); }));
+    }
     EXPECT_EQ(editorDialogs().size(), 1u);
     EXPECT_TRUE(editor.running());
 
