@@ -25,6 +25,8 @@ int rowCount = 0;
 int iconCount = 0;
 // The window that was in front when the assistant started.
 HWND startForeground = nullptr;
+// Set once the assistant's window has been in front.
+bool hadFront = false;
 // Set once the window is on its way out: destroying an active window
 // deactivates it, which must not destroy it again.
 bool closing = false;
@@ -230,11 +232,14 @@ LRESULT CALLBACK assistantProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         loadNextIcon(window);
         return 0;
     case WM_TIMER:
-        // Windows may refuse the assistant the front (see WinMain): then a
-        // change of the window in front tells that the user went on.
+        // Whatever the activation messages say: once in front, the
+        // assistant ends when another window is. Should Windows refuse it
+        // the front (see WinMain), a change of the window in front tells
+        // that the user went on.
         if (wParam == kForegroundTimer) {
             HWND front = GetForegroundWindow();
-            if (front != window && front != startForeground) closeAssistant(window);
+            if (front == window) hadFront = true;
+            else if (hadFront || front != startForeground) PostMessageA(window, WM_CLOSE, 0, 0);
         }
         return 0;
     case WM_DESTROY:

@@ -25,8 +25,15 @@ std::string LauncherTest::addProbe(const std::string& name) {
 
 std::string LauncherTest::probeLog(const std::string& name) { return readFile(folder.file(name) + ".log"); }
 
+// The probe writes its record in pieces: a log is whole once its last
+// record's folder line has its line break.
+static bool holdsWholeRecord(const std::string& log) {
+    size_t folderLine = log.rfind("cwd=");
+    return folderLine != std::string::npos && log.find("\r\n", folderLine) != std::string::npos;
+}
+
 bool LauncherTest::waitForProbe(const std::string& name, DWORD timeoutMs) {
-    return waitUntil([&] { return !probeLog(name).empty(); }, timeoutMs);
+    return waitUntil([&] { return holdsWholeRecord(probeLog(name)); }, timeoutMs);
 }
 
 void LauncherTest::startLauncher(const std::string& currentFolder) {

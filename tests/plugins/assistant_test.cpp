@@ -156,7 +156,12 @@ TEST_F(AssistantTest, AKeyAClickElsewhereAndAnotherWindowInFrontEachCloseIt) {
             clicks[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
             clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
             clicks[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-            SendInput(3, clicks, sizeof(INPUT));
+            // The pointer arrives first, then the button: Wine may still
+            // route a press sent in one batch with the move to where the
+            // pointer was.
+            SendInput(1, clicks, sizeof(INPUT));
+            pump(100);
+            SendInput(2, clicks + 1, sizeof(INPUT));
         } else {
             ForegroundWindow other("another window");
             EXPECT_TRUE(ends());
