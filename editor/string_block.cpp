@@ -51,13 +51,15 @@ StringBlockRead findEntry(const std::vector<char>& section, size_t directory, DW
 }
 
 // Where the resource directory of the file begins (an RVA), and the
-// section that holds it; false when the headers say something this
-// reader does not take on.
+// section that holds it.
 struct ResourcePlace {
     DWORD rva = 0;
     IMAGE_SECTION_HEADER section = {};
 };
 
+// Finds the resource directory from the headers: absent when the file has
+// none, unreadable when the headers say something this reader does not
+// take on.
 StringBlockRead findResources(HANDLE file, ResourcePlace& place) {
     std::vector<char> head;
     if (!readFileAt(file, 0, kHeaderReadSize, head)) return StringBlockRead::unreadable;

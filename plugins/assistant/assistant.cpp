@@ -27,15 +27,6 @@ int iconCount = 0;
 HWND startForeground = nullptr;
 // Set once the assistant's window has been in front.
 bool hadFront = false;
-// Set once the window is on its way out: destroying an active window
-// deactivates it, which must not destroy it again.
-bool closing = false;
-
-void closeAssistant(HWND window) {
-    if (closing) return;
-    closing = true;
-    DestroyWindow(window);
-}
 
 // Reads the table of the settings file in folder, the launcher's folder.
 void readRows(const char* folder) {
@@ -225,9 +216,6 @@ LRESULT CALLBACK assistantProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         if (LOWORD(wParam) == WA_INACTIVE) PostMessageA(window, WM_CLOSE, 0, 0);
         else SetFocus(GetWindow(window, GW_CHILD));
         return 0;
-    case WM_CLOSE:
-        closeAssistant(window);
-        return 0;
     case kLoadIconMessage:
         loadNextIcon(window);
         return 0;
@@ -285,8 +273,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        // A close that is already on its way finds the window gone and
+        // does nothing.
         if (endsAssistant(message)) {
-            closeAssistant(window);
+            DestroyWindow(window);
             continue;
         }
         TranslateMessage(&message);

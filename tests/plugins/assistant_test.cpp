@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor_fixture.h"  // entrySection, endSection
 #include "harness.h"
 #include "plugin_files.h"
 
@@ -20,12 +21,6 @@ constexpr char kAssistantClass[] = "qzcwAssistant";
 constexpr int kKeyListId = 100;
 constexpr int kEmptyLineId = 101;
 constexpr char kNoEntriesText[] = "キーがまだ登録されていません。Win + K で設定画面を開いて登録できます。";
-
-// Section n of a settings file, as the editor writes it.
-std::string section(int n, const std::string& key, int shift, const std::string& file, const std::string& title) {
-    return "[" + std::to_string(n) + "]\r\nKey=" + key + "\r\nShift=" + std::to_string(shift) + "\r\nFile=" + file +
-           "\r\nDir=\r\nParam=\r\nTitle=" + title + "\r\n";
-}
 
 // The system's name of a key, as the assistant asks for it.
 std::string keyName(UINT key, bool extended) {
@@ -92,14 +87,14 @@ TEST_F(AssistantTest, ShowsEveryEntryOfTheFileWithItsNumberKeyAndTitle) {
     int n = 0;
     for (const auto& c : cases) {
         ++n;
-        file += section(n, c.key, c.shift, c.file, c.title);
+        file += entrySection(n, c.key, c.shift, c.file, c.title);
         expected.push_back({"No. " + std::to_string(n), c.keyText, c.text});
     }
     // Filled up to the table's 30 entries with keys no case above has.
     const std::string freeKeys = "GHIJKLMOPQRSTUVWXYZ0123456789";
     for (++n; n <= 30; ++n) {
         std::string key(1, freeKeys[n - 8]);
-        file += section(n, key, 0, "f" + std::to_string(n) + ".exe", "t" + std::to_string(n));
+        file += entrySection(n, key, 0, "f" + std::to_string(n) + ".exe", "t" + std::to_string(n));
         expected.push_back({"No. " + std::to_string(n), "Win + " + keyName(key[0], false), "t" + std::to_string(n)});
     }
     writeFile(settingsPath(), file);
@@ -125,7 +120,7 @@ TEST_F(AssistantTest, ShowsEveryEntryOfTheFileWithItsNumberKeyAndTitle) {
 }
 
 TEST_F(AssistantTest, AKeyAClickElsewhereAndAnotherWindowInFrontEachCloseIt) {
-    std::string file = section(1, "N", 0, "notepad.exe", "メモ帳") + "[2]\r\nKey=\r\n";
+    std::string file = entrySection(1, "N", 0, "notepad.exe", "メモ帳") + endSection(2);
     writeFile(settingsPath(), file);
     ForegroundWindow front("under the assistant");
     const char* const ways[] = {"Esc", "a letter", "a click elsewhere", "another window in front"};
@@ -173,7 +168,7 @@ TEST_F(AssistantTest, AKeyAClickElsewhereAndAnotherWindowInFrontEachCloseIt) {
 }
 
 TEST_F(AssistantTest, TheReleaseOfTheKeysThatStartedItAndTheLaunchersMaskKeyLeaveItOpen) {
-    writeFile(settingsPath(), section(1, "A", 0, "Plugins\\Assistant.exe", "") + "[2]\r\nKey=\r\n");
+    writeFile(settingsPath(), entrySection(1, "A", 0, "Plugins\\Assistant.exe", "") + endSection(2));
     ForegroundWindow front("under the assistant");
     // The Windows key and A are still held when the window shows: their
     // release, and the mask key the launcher presses before the Windows

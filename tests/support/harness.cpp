@@ -229,10 +229,10 @@ static bool startsWithIgnoringCase(const std::string& text, const std::string& p
                                                           static_cast<int>(prefix.size())) == CSTR_EQUAL;
 }
 
-// Calls visit with each process whose program path begins with prefix
-// (compared without regard to case), opened to be queried, ended and
-// waited for.
-static void visitProcesses(const std::string& prefix, const std::function<void(HANDLE)>& visit) {
+// Calls visit with each running process whose program path begins with
+// prefix (compared without regard to case), opened to be queried, ended and
+// waited for, and with that path.
+static void visitProcesses(const std::string& prefix, const std::function<void(HANDLE, const char*)>& visit) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return;
     PROCESSENTRY32 entry = {};
@@ -245,7 +245,7 @@ static void visitProcesses(const std::string& prefix, const std::function<void(H
         DWORD size = sizeof image;
         if (QueryFullProcessImageNameA(process, 0, image, &size) && startsWithIgnoringCase(image, prefix) &&
             WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
-            visit(process);
+            visit(process, image);
         }
         CloseHandle(process);
     }
@@ -255,7 +255,7 @@ static void visitProcesses(const std::string& prefix, const std::function<void(H
 // Ends the processes running a program from folder; returns how many.
 static int endProcessesOnce(const std::string& folder) {
     int ended = 0;
-    visitProcesses(folder + "\\", [&](HANDLE process) {
+    visitProcesses(folder + "\\", [&](HANDLE process, const char*) {
         TerminateProcess(process, 1);
         WaitForSingleObject(process, scaled(3000));
         ++ended;
@@ -266,10 +266,8 @@ static int endProcessesOnce(const std::string& folder) {
 int processesRunning(const std::string& exePath) {
     int count = 0;
     // The exact path: a prefix of it would also count longer names.
-    visitProcesses(exePath, [&](HANDLE process) {
-        char image[MAX_PATH * 2] = "";
-        DWORD size = sizeof image;
-        if (QueryFullProcessImageNameA(process, 0, image, &size) && startsWithIgnoringCase(exePath, image)) ++count;
+    visitProcesses(exePath, [&](HANDLE, const char* image) {
+        if (lstrlenA(image) == static_cast<int>(exePath.size())) ++count;
     });
     return count;
 }
