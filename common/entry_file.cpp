@@ -163,23 +163,23 @@ DWORD keepBackupCopy(const char* settingsPath) {
     return finishSave(backupPath, copyPath, 0);
 }
 
-static std::string readValue(const char* path, const char* section, const char* key) {
+static std::string readValue(const SectionValues& section, const char* key) {
     char buffer[kEntryValueBufferSize];
-    GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, path);
+    section.text(key, buffer, sizeof buffer);
     return buffer;
 }
 
 bool readEntrySection(const char* path, int n, StoredEntry& entry) {
+    SectionValues section;
+    section.read(path, n);
     int key = 0;
     int shift = 0;
-    if (!readEntryKey(path, n, key, shift)) return false;
-    char section[kShortValueSize];
-    sectionName(n, section);
+    if (!readEntryKey(section, key, shift)) return false;
     entry.key = key;
     entry.shift = shift;
-    entry.file = readValue(path, section, kFileKey);
-    entry.dir = readValue(path, section, kDirKey);
-    entry.param = readValue(path, section, kParamKey);
-    entry.title = readValue(path, section, kTitleKey);
+    entry.file = readValue(section, kFileKey);
+    entry.dir = readValue(section, kDirKey);
+    entry.param = readValue(section, kParamKey);
+    entry.title = readValue(section, kTitleKey);
     return true;
 }

@@ -52,15 +52,91 @@ unsigned registrationModifiers(int shiftByte) {
     return modifiers;
 }
 
-bool readEntryKey(const char* path, int n, int& key, int& shift) {
-    char section[kShortValueSize];
+bool readEntryKey(const SectionValues& section, int& key, int& shift) {
     char value[kEntryValueBufferSize];
-    sectionName(n, section);
-    GetPrivateProfileStringA(section, kKeyKey, "", value, kEntryValueBufferSize, path);
-    key = value[0] != '\0' ? parseKeyValue(value) : 0;
+    key = section.text(kKeyKey, value, kEntryValueBufferSize) > 0 ? parseKeyValue(value) : 0;
     if (key == 0) return false;
-    shift = static_cast<int>(GetPrivateProfileIntA(section, kShiftKey, 0, path));
+    shift = section.number(kShiftKey);
     return true;
+}
+
+void SectionValues::read(const char* path, int n) {
+    path_ = path;
+    sectionName(n, section_);
+    DWORD length = GetPrivateProfileSectionA(section_, lines_, kSectionBufferSize, path);
+    // A section that does not fit comes back cut, as kSectionBufferSize - 2.
+    whole_ = length < static_cast<DWORD>(kSectionBufferSize - 2);
+    if (!whole_) lines_[0] = '\0';
+}
+
+// What the profile functions may drop at a value's or a name's ends (Wine
+// drops every white-space character and Ctrl+Z).
+static bool isProfileBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\x1a';
+}
+
+static char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SectionValues::find(const char* name, const char*& value, int& length) const {
+    value = nullptr;
+    length = 0;
+    if (!whole_) return false;
+    int nameLength = lstrlenA(name);
+    for (const char* line = lines_; *line != '\0'; line += lstrlenA(line) + 1) {
+        const char* equals = line;
+        while (*equals != '\0' && *equals != '=') ++equals;
+        const char* start = line;
+        const char* end = equals;
+        while (start < end && isProfileBlank(*start)) ++start;
+        while (end > start && isProfileBlank(end[-1])) --end;
+        if (end - start != nameLength) continue;
+        bool same = true;
+        for (int i = 0; i < nameLength && same; ++i) same = asciiLower(start[i]) == asciiLower(name[i]);
+        if (!same) continue;
+        // The first line of the name counts, as for the profile functions;
+        // one they may read otherwise is left to them.
+        if (*equals != '=' || start != line || end != equals) return false;
+        value = equals + 1;
+        length = lstrlenA(value);
+        if (length == 0) return true;
+        char first = value[0];
+        return !isProfileBlank(first) && !isProfileBlank(value[length - 1]) && first != '"' && first != '\'';
+    }
+    return true;
+}
+
+int SectionValues::text(const char* name, char* out, int size) const {
+    const char* value;
+    int length;
+    if (size <= 0) return 0;
+    // Cut short, a value would have to end where they cut it.
+    if (!find(name, value, length) || length >= size) {
+        return static_cast<int>(GetPrivateProfileStringA(section_, name, "", out, size, path_));
+    }
+    if (length > 0) CopyMemory(out, value, length);
+    out[length] = '\0';
+    return length;
+}
+
+int SectionValues::number(const char* name) const {
+    const char* value;
+    int length;
+    if (find(name, value, length)) {
+        if (length == 0) return 0;
+        // Plain decimal digits that cannot overflow read alike everywhere;
+        // signs, leading zeros (a base?), other bases and trailing text are
+        // left to the system.
+        bool digits = length <= 9 && (value[0] != '0' || length == 1);
+        int result = 0;
+        for (int i = 0; i < length && digits; ++i) {
+            digits = value[i] >= '0' && value[i] <= '9';
+            result = result * 10 + (value[i] - '0');
+        }
+        if (digits) return result;
+    }
+    return static_cast<int>(GetPrivateProfileIntA(section_, name, 0, path_));
 }
 
 static void formatDecimal(unsigned value, char* out) {

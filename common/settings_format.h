@@ -66,10 +66,44 @@ bool settingsFilePath(const char* fileName, char* out, int outSize);
 // empty) as for settingsFilePath.
 bool programFolder(char* out, int outSize);
 
-// Key code and modifier byte of entry number n (section n): false when its
-// Key is empty or reads as code 0, which ends the table. Every program
-// reads the table's keys through this.
-bool readEntryKey(const char* path, int n, int& key, int& shift);
+// Room for one entry section read whole: its six values at the longest
+// the editor reads (kEntryValueBufferSize) with their names.
+constexpr int kSectionBufferSize = 8 * 1024;
+
+// One section of the settings file, read with a single profile call; each
+// value is then given exactly as the profile functions give it. Under Wine
+// every profile call opens the file anew (about a quarter of a millisecond),
+// so 30 entries read value by value cost 120 of them. What the section's
+// text cannot settle for certain is asked of the profile functions after
+// all: a value with blanks or a quotation mark at its ends (which they
+// drop), a name with blanks around it or without "=", a value too long for
+// the caller's buffer, a section too long for this one's.
+// Every program reads the table through this.
+class SectionValues {
+public:
+    // Reads section n of the file at path, which must outlive this.
+    void read(const char* path, int n);
+    // GetPrivateProfileStringA(section, name, "", out, size, path): the
+    // value's length.
+    int text(const char* name, char* out, int size) const;
+    // GetPrivateProfileIntA(section, name, 0, path).
+    int number(const char* name) const;
+
+private:
+    // The first line of that name: its value (null without one) and
+    // length. False when the profile functions must be asked.
+    bool find(const char* name, const char*& value, int& length) const;
+
+    const char* path_ = nullptr;
+    char section_[kShortValueSize] = {};
+    char lines_[kSectionBufferSize];
+    bool whole_ = false;
+};
+
+// Key code and modifier byte of an entry's section: false when its Key is
+// empty or reads as code 0, which ends the table. Every program reads the
+// table's keys through this.
+bool readEntryKey(const SectionValues& section, int& key, int& shift);
 
 // Section name of entry number n: n in decimal.
 void sectionName(int n, char out[kShortValueSize]);

@@ -30,15 +30,14 @@ int readHotkeyTable(const char* settingsPath) {
     while (place < kMaxEntries) {
         int keyCode = 0;
         int shiftByte = 0;
-        if (!readEntryKey(settingsPath, place + 1, keyCode, shiftByte)) break;
-        char section[kShortValueSize];
-        sectionName(place + 1, section);
+        SectionValues section;
+        section.read(settingsPath, place + 1);
+        if (!readEntryKey(section, keyCode, shiftByte)) break;
 
         const char* stored[3];
         for (int t = 0; t < 3; ++t) {
             stored[t] = stringPool + fill;
-            fill += static_cast<int>(GetPrivateProfileStringA(section, textKeys[t], "", stringPool + fill,
-                                                              kValueBufferSize, settingsPath)) + 1;
+            fill += section.text(textKeys[t], stringPool + fill, kValueBufferSize) + 1;
         }
         HotkeyEntry& entry = hotkeyTable[place];
         entry.keyCode = static_cast<UINT>(keyCode);

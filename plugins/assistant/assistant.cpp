@@ -2,7 +2,6 @@
 // window over everything, on the monitor the user works on, until a key,
 // a click or another window ends it. It reads the file and changes nothing.
 #include <windows.h>
-#include <commctrl.h>
 
 #include "assistant_constants.h"
 #include "entry_look.h"
@@ -16,112 +15,114 @@ struct KeyRow {
     char number[kShortValueSize];
     char key[kKeyTextSize];
     char text[kEntryValueBufferSize];
-    char iconFile[kEntryValueBufferSize];  // whose icon the row shows
+    char file[kEntryValueBufferSize];  // whose icon the row shows
 };
+
+// Room for the texts of one row as the list holds them: the columns in
+// order with a tab between them (each column's room holds a tab or the end).
+constexpr int kRowTextSize = kShortValueSize + kKeyTextSize + kEntryValueBufferSize;
 
 KeyRow rows[kMaxEntries];
 int rowCount = 0;
-// Rows whose icon the list has; the others follow once the window shows.
+// Icons of the rows that have one so far; the others follow once the
+// window shows.
+EntryIcon icons[kMaxEntries];
 int iconCount = 0;
+
+// Where the list draws a row: the icon's size and the columns' left edges,
+// in client pixels of the list; the row's height.
+struct RowLayout {
+    int margin;
+    int iconSize;
+    int columnX[kColumnCount];
+    int width;
+    int height;
+};
+RowLayout layout = {};
+
 // The window that was in front when the assistant started.
 HWND startForeground = nullptr;
 // Set once the assistant's window has been in front.
 bool hadFront = false;
 
-// Reads the table of the settings file in folder, the launcher's folder.
-void readRows(const char* folder) {
+// The launcher's folder, above the plug-in's, where the settings file is.
+char launcherFolder[MAX_PATH];
+
+// Reads the table of the settings file in the launcher's folder.
+void readRows() {
     char settings[MAX_PATH];
-    if (!pathBeside(folder, kSettingsFileName, settings, MAX_PATH)) return;
-    char section[kShortValueSize];
-    char file[kEntryValueBufferSize];
-    char full[MAX_PATH];
+    if (!pathBeside(launcherFolder, kSettingsFileName, settings, MAX_PATH)) return;
+    SectionValues section;
     int key = 0;
     int shift = 0;
-    while (rowCount < kMaxEntries && readEntryKey(settings, rowCount + 1, key, shift)) {
+    while (rowCount < kMaxEntries) {
+        section.read(settings, rowCount + 1);
+        if (!readEntryKey(section, key, shift)) break;
         KeyRow& row = rows[rowCount];
-        sectionName(rowCount + 1, section);
         wsprintfA(row.number, kEntryNumberFormat, rowCount + 1);
         formatKeyText(key, shift, KeyTextStyle::wholeChord, row.key);
-        GetPrivateProfileStringA(section, kFileKey, "", file, sizeof file, settings);
-        GetPrivateProfileStringA(section, kTitleKey, "", row.text, sizeof row.text, settings);
-        if (row.text[0] == '\0') lstrcpyA(row.text, file);
-        // The launcher starts a relative file from its own folder: the icon
-        // is that file's.
-        lstrcpyA(row.iconFile, pathInModuleFolder(file, folder, full, MAX_PATH));
+        section.text(kFileKey, row.file, sizeof row.file);
+        if (section.text(kTitleKey, row.text, sizeof row.text) == 0) lstrcpyA(row.text, row.file);
         ++rowCount;
     }
 }
 
-void addColumns(HWND list) {
-    for (int c = 0; c < kColumnCount; ++c) {
-        LVCOLUMNA column = {};
-        column.mask = LVCF_TEXT | LVCF_SUBITEM;
-        column.pszText = const_cast<char*>(kColumnTitles[c]);
-        column.iSubItem = c;
-        SendMessageA(list, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
-    }
+int scaled(HDC dc, int pixels) {
+    return MulDiv(pixels, GetDeviceCaps(dc, LOGPIXELSY), kDesignDpi);
 }
 
-void addRows(HWND list) {
-    // Empty for now, it gives the rows the icons' height; image i is row i's.
-    HIMAGELIST icons = ImageList_Create(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-                                        ILC_COLOR32 | ILC_MASK, rowCount, 0);
-    // The list destroys the image list with itself.
-    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(icons));
+// The row layout for the list's font in dc: the icon, then each column as
+// wide as its widest text, a gap after each.
+void measureRows(HDC dc) {
+    TEXTMETRICA metrics;
+    GetTextMetricsA(dc, &metrics);
+    layout.margin = scaled(dc, kRowMargin);
+    layout.iconSize = GetSystemMetrics(SM_CXSMICON);
+    int gap = scaled(dc, kColumnGap);
+    int widths[kColumnCount] = {};
     for (int i = 0; i < rowCount; ++i) {
-        LVITEMA item = {};
-        item.mask = LVIF_TEXT | LVIF_IMAGE;
-        item.iItem = i;
-        item.pszText = rows[i].number;
-        item.iImage = i;
-        SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-        char* texts[] = {rows[i].key, rows[i].text};
-        for (int c = 1; c < kColumnCount; ++c) {
-            LVITEMA sub = {};
-            sub.iSubItem = c;
-            sub.pszText = texts[c - 1];
-            SendMessageA(list, LVM_SETITEMTEXTA, i, reinterpret_cast<LPARAM>(&sub));
+        const char* texts[kColumnCount] = {rows[i].number, rows[i].key, rows[i].text};
+        for (int c = 0; c < kColumnCount; ++c) {
+            SIZE extent;
+            GetTextExtentPoint32A(dc, texts[c], lstrlenA(texts[c]), &extent);
+            if (extent.cx > widths[c]) widths[c] = extent.cx;
         }
     }
-    // Each column as wide as its widest text or its header, whichever is
-    // wider. For the last column the header's measure would mean "fill the
-    // rest of the list", so its header text is measured instead.
+    int x = layout.margin + layout.iconSize + gap;
     for (int c = 0; c < kColumnCount; ++c) {
-        SendMessageA(list, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE);
-        LRESULT texts = SendMessageA(list, LVM_GETCOLUMNWIDTH, c, 0);
-        LRESULT header;
-        if (c + 1 < kColumnCount) {
-            SendMessageA(list, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE_USEHEADER);
-            header = SendMessageA(list, LVM_GETCOLUMNWIDTH, c, 0);
-        } else {
-            header = SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(kColumnTitles[c])) +
-                     2 * kHeaderPadding;
-        }
-        SendMessageA(list, LVM_SETCOLUMNWIDTH, c, texts > header ? texts : header);
+        layout.columnX[c] = x;
+        x += widths[c] + gap;
     }
+    // The gap after the last column is the row's right margin.
+    layout.width = x;
+    int line = metrics.tmHeight > layout.iconSize ? metrics.tmHeight : layout.iconSize;
+    layout.height = line + 2 * layout.margin;
 }
 
-// The client size the list needs to show every column and row: the
-// columns' widths, and the bottom of the last row under the header.
-SIZE listExtent(HWND list) {
-    SIZE extent = {0, 0};
-    for (int c = 0; c < kColumnCount; ++c) extent.cx += static_cast<LONG>(SendMessageA(list, LVM_GETCOLUMNWIDTH, c, 0));
-    RECT last = {};
-    last.left = LVIR_BOUNDS;
-    SendMessageA(list, LVM_GETITEMRECT, rowCount - 1, reinterpret_cast<LPARAM>(&last));
-    extent.cy = last.bottom;
-    return extent;
+void drawRow(const DRAWITEMSTRUCT* item) {
+    if (item->itemID >= static_cast<UINT>(rowCount)) return;
+    const KeyRow& row = rows[item->itemID];
+    HDC dc = item->hDC;
+    const RECT& box = item->rcItem;
+    FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
+    if (static_cast<int>(item->itemID) < iconCount) {
+        icons[item->itemID].draw(dc, box.left + layout.margin,
+                                 box.top + (box.bottom - box.top - layout.iconSize) / 2, layout.iconSize);
+    }
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    TEXTMETRICA metrics;
+    GetTextMetricsA(dc, &metrics);
+    int y = box.top + (box.bottom - box.top - metrics.tmHeight) / 2;
+    const char* texts[kColumnCount] = {row.number, row.key, row.text};
+    for (int c = 0; c < kColumnCount; ++c) TextOutA(dc, box.left + layout.columnX[c], y, texts[c], lstrlenA(texts[c]));
 }
 
 // The client size the line needs with its margins.
-SIZE lineExtent(HWND line, HFONT font) {
-    HDC dc = GetDC(line);
-    HGDIOBJ old = SelectObject(dc, font);
+SIZE lineExtent(HDC dc) {
     SIZE extent = {0, 0};
     GetTextExtentPoint32A(dc, kNoEntriesText, lstrlenA(kNoEntriesText), &extent);
-    int margin = MulDiv(kLineMargin, GetDeviceCaps(dc, LOGPIXELSY), kDesignDpi);
-    SelectObject(dc, old);
-    ReleaseDC(line, dc);
+    int margin = scaled(dc, kLineMargin);
     extent.cx += 2 * margin;
     extent.cy += 2 * margin;
     return extent;
@@ -146,27 +147,39 @@ void placeWindow(HWND window, SIZE extent) {
 
 void fillWindow(HWND window, HINSTANCE instance) {
     HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    RECT client;
-    GetClientRect(window, &client);
+    HDC dc = GetDC(window);
+    HGDIOBJ oldFont = SelectObject(dc, font);
     HWND content;
     SIZE extent;
     if (rowCount > 0) {
-        content = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL |
-                                  LVS_NOSORTHEADER | LVS_SHOWSELALWAYS, 0, 0, client.right, client.bottom,
+        measureRows(dc);
+        // The rows' height comes with WM_MEASUREITEM while the list is made.
+        content = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
+                                  LBS_NOINTEGRALHEIGHT | LBS_NOSEL, 0, 0, layout.width, layout.height * rowCount,
                                   window, reinterpret_cast<HMENU>(kKeyListId), instance, nullptr);
         SendMessageA(content, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        SendMessageA(content, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-        addColumns(content);
-        addRows(content);
-        extent = listExtent(content);
+        // What a screen reader reads of a row: its columns, tab between them.
+        // (Joined by hand: wsprintfA writes at most 1,024 bytes.)
+        for (int i = 0; i < rowCount; ++i) {
+            char text[kRowTextSize];
+            lstrcpyA(text, rows[i].number);
+            lstrcatA(text, "\t");
+            lstrcatA(text, rows[i].key);
+            lstrcatA(text, "\t");
+            lstrcatA(text, rows[i].text);
+            SendMessageA(content, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        }
+        extent = {layout.width, layout.height * rowCount};
     } else {
         content = CreateWindowExA(0, "Static", kNoEntriesText, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE,
-                                  0, 0, client.right, client.bottom, window,
-                                  reinterpret_cast<HMENU>(kEmptyLineId), instance, nullptr);
+                                  0, 0, 0, 0, window, reinterpret_cast<HMENU>(kEmptyLineId), instance, nullptr);
         SendMessageA(content, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        extent = lineExtent(content, font);
+        extent = lineExtent(dc);
     }
+    SelectObject(dc, oldFont);
+    ReleaseDC(window, dc);
     placeWindow(window, extent);
+    RECT client;
     GetClientRect(window, &client);
     MoveWindow(content, 0, 0, client.right, client.bottom, FALSE);
 }
@@ -178,13 +191,14 @@ void fillWindow(HWND window, HINSTANCE instance) {
 void loadNextIcon(HWND window) {
     HWND list = GetDlgItem(window, kKeyListId);
     if (list == nullptr || iconCount >= rowCount) return;
-    EntryIcon icon;
-    icon.extract(rows[iconCount].iconFile, 0, 0);
-    HIMAGELIST icons = reinterpret_cast<HIMAGELIST>(SendMessageA(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
-    // The image list keeps a copy of the picture.
-    ImageList_AddIcon(icons, icon.handle);
-    icon.release();
-    SendMessageA(list, LVM_REDRAWITEMS, iconCount, iconCount);
+    // The launcher starts a relative file from its own folder: the icon is
+    // that file's.
+    char full[MAX_PATH];
+    icons[iconCount].extract(pathInModuleFolder(rows[iconCount].file, launcherFolder, full, MAX_PATH), 0, 0);
+    RECT row;
+    if (SendMessageA(list, LB_GETITEMRECT, iconCount, reinterpret_cast<LPARAM>(&row)) != LB_ERR) {
+        InvalidateRect(list, &row, FALSE);
+    }
     ++iconCount;
     if (iconCount < rowCount) PostMessageA(window, kLoadIconMessage, 0, 0);
 }
@@ -209,6 +223,12 @@ bool endsAssistant(const MSG& message) {
 
 LRESULT CALLBACK assistantProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_MEASUREITEM:
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(layout.height);
+        return TRUE;
+    case WM_DRAWITEM:
+        drawRow(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
     case WM_ACTIVATE:
         // Destroyed later, not while Windows is in the middle of handing
         // the activation to another window (perhaps of another thread
@@ -241,13 +261,10 @@ LRESULT CALLBACK assistantProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     startForeground = GetForegroundWindow();
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
-    InitCommonControlsEx(&controls);
 
-    char folder[MAX_PATH];
     // The plug-in lives in Plugins, one folder below the launcher and its
     // settings file. A folder too deep for the paths reads as no entries.
-    if (programFolder(folder, MAX_PATH) && folderAbove(folder)) readRows(folder);
+    if (programFolder(launcherFolder, MAX_PATH) && folderAbove(launcherFolder)) readRows();
 
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
@@ -257,11 +274,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = kAssistantClass;
     RegisterClassExA(&windowClass);
-    // Made at a size where the list lays out its header and rows, which are
-    // then measured; the window takes its own size before it shows.
+    // Made hidden and unsized; the window takes its size from its content
+    // before it shows.
     HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kAssistantClass, kAssistantTitle,
-                                  WS_POPUP | WS_BORDER, 0, 0, kLayoutWidth, kLayoutHeight, nullptr, nullptr, instance,
-                                  nullptr);
+                                  WS_POPUP | WS_BORDER, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) return 1;
     fillWindow(window, instance);
     ShowWindow(window, SW_SHOW);

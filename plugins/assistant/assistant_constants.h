@@ -12,24 +12,21 @@ constexpr char kAssistantTitle[] = "Orvex Fenlo のキー";
 constexpr int kKeyListId = 100;
 constexpr int kEmptyLineId = 101;
 
-// The list's columns: their headers, in order.
-constexpr const char* kColumnTitles[] = {"番号", "キー", "内容"};
-constexpr int kColumnCount = sizeof kColumnTitles / sizeof kColumnTitles[0];
+// The columns of a row: its number, its key, its title (or its file).
+constexpr int kColumnCount = 3;
 
 // Shown instead of the list when the settings file holds no entry.
 constexpr char kNoEntriesText[] =
     "キーがまだ登録されていません。Win + K で設定画面を開いて登録できます。";
 
-// The window's size while its content is laid out and measured: room for
-// every row and column, so that no scroll bar takes space from them.
-constexpr int kLayoutWidth = 4096;
-constexpr int kLayoutHeight = 4096;
+// Space around a row's icon and texts, and between its columns, in
+// pixels at 96 DPI; grows with the DPI.
+constexpr int kRowMargin = 2;
+constexpr int kColumnGap = 16;
 
-// Room beside a header's text, each side, in pixels.
-constexpr int kHeaderPadding = 8;
-
-// Free space around the line, in pixels at 96 DPI; grows with the DPI.
+// Free space around the line, in pixels at 96 DPI.
 constexpr int kLineMargin = 12;
+// The DPI the pixel sizes above are given for.
 constexpr int kDesignDpi = 96;
 
 // Posted to itself: give the next row its icon.

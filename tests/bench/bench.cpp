@@ -1,11 +1,12 @@
 // Benchmark of the real programs under Wine. Each figure is a ratio against
 // its floor measured in the same run; medians over repeated runs.
-// Usage: bench.exe [runs]   (prints a Markdown table)
+// Usage: bench.exe [runs] [word]   (prints a Markdown table; see main)
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -291,10 +292,13 @@ double keyToWindow(const std::string& program, const char* className, int runs) 
         LONGLONG start = now();
         pressWinChord({}, 'A');
         HWND shown = nullptr;
-        // No pumping between looks: the wait must not add its own steps.
+        // A millisecond's sleep between looks: asked without a pause, the
+        // look would keep a core and Wine's server busy, both of which the
+        // program being waited for needs (this machine has two cores).
         for (DWORD begin = GetTickCount(); shown == nullptr && GetTickCount() - begin < 10000;) {
             HWND found = FindWindowA(className, nullptr);
             if (found != nullptr && IsWindowVisible(found)) shown = found;
+            else Sleep(1);
         }
         if (shown == nullptr) continue;
         times.push_back(seconds(now() - start) * 1000);
@@ -344,14 +348,34 @@ Row editor(int runs) {
 
 }  // namespace
 
+// Usage: bench.exe [runs] [word]: with a word, only the figures whose
+// description holds it (say "Assistant"), each measured alone.
 int main(int argc, char** argv) {
     int runs = argc > 1 ? atoi(argv[1]) : 15;
-    std::vector<Row> rows{keyToStart(runs, false), keyToStart(runs, true), typingCost(runs), reload(runs),
-                          save(runs), assistantShown(runs)};
-    for (bool takenOver : {false, true}) {
-        for (const Row& row : memory(takenOver)) rows.push_back(row);
+    std::string only = argc > 2 ? argv[2] : "";
+    // Measured in this order; a figure's description is known before it runs.
+    struct Figure {
+        const char* what;
+        std::function<std::vector<Row>()> measure;
+    };
+    const Figure figures[] = {
+        {"Key to start", [&] { return std::vector<Row>{keyToStart(runs, false), keyToStart(runs, true)}; }},
+        {"Typing cost", [&] { return std::vector<Row>{typingCost(runs)}; }},
+        {"Reload", [&] { return std::vector<Row>{reload(runs)}; }},
+        {"Settings save", [&] { return std::vector<Row>{save(runs)}; }},
+        {"Assistant", [&] { return std::vector<Row>{assistantShown(runs)}; }},
+        {"Launcher memory", [&] {
+             std::vector<Row> rows = memory(false);
+             for (const Row& row : memory(true)) rows.push_back(row);
+             return rows;
+         }},
+        {"Editor start", [&] { return std::vector<Row>{editor(std::max(3, runs / 2))}; }},
+    };
+    std::vector<Row> rows;
+    for (const Figure& figure : figures) {
+        if (!only.empty() && std::string(figure.what).find(only) == std::string::npos) continue;
+        for (const Row& row : figure.measure()) rows.push_back(row);
     }
-    rows.push_back(editor(std::max(3, runs / 2)));
     printf("| Figure | Measured | Floor | Ratio | Goal |\n|---|---|---|---|---|\n");
     for (const Row& row : rows) {
         printf("| %s | %.2f %s | %.2f %s | %.2f | %s |\n", row.what.c_str(), row.measured, row.unit.c_str(), row.floor,

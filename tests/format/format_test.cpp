@@ -230,4 +230,57 @@ TEST_F(EntryFile, LongValuesAreCutToTheReadBuffer) {
     EXPECT_EQ(back[0].file, std::string(kEntryValueBufferSize - 1, 'x'));
 }
 
+// A section read whole gives every value exactly as the profile functions
+// give it one by one, whatever the file holds: the fast reading may only
+// take what it can be sure of.
+TEST(SectionValues, GiveWhatTheProfileFunctionsGiveForEveryKeyAndBufferSize) {
+    const std::string longValue = std::string(510, 'x') + "表ソ" + std::string(600, 'y');
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"plain", "[1]\r\nKey=N\r\nShift=2\r\nFile=C:\\ソフト\\表.exe\r\nDir=C:\\\r\nParam=a=b\r\nTitle=メモ帳\r\n"},
+        {"blanks around names and values",
+         "[1]\r\n Key = N \r\nShift =\t6\r\nFile= a.exe\r\n\tDir=d  \r\nTitle =  a b  \r\n"},
+        {"quotation marks", "[1]\r\nKey=\"N\"\r\nFile='x'\r\nDir=\"a\"b\r\nParam=\"\"\"\r\n"
+                            "Title=\"  padded  \"\r\nShift=\"4\"\r\n"},
+        {"names in other cases", "[1]\r\nKEY=N\r\nsHiFt=2\r\ntitle=t\r\nFILE=f.exe\r\n"},
+        {"a name twice", "[1]\r\nKey=N\r\nTitle=first\r\nTitle=second\r\nShift=1\r\nShift=2\r\n"},
+        {"comments and lines without a value",
+         "[1]\r\n; Title=comment\r\nKey=N\r\nTitle\r\nTitle=later\r\nFile\r\n"},
+        {"empty and missing values", "[1]\r\nKey=N\r\nFile=\r\nShift=\r\n"},
+        {"numbers", "[1]\r\nKey=#116\r\nShift=010\r\nFile=0x1F\r\nDir=-3\r\nParam=7abc\r\nTitle=99999999999\r\n"},
+        {"more numbers", "[1]\r\nKey=#38\r\nShift=0x1F\r\nTitle= 5\r\nFile=0\r\nDir=+4\r\nParam=123456789\r\n"},
+        {"control characters", "[1]\r\nKey=N\r\nTitle=a\x1a\r\nFile=\va\r\nParam=b\f\r\n"},
+        {"values longer than the buffers", "[1]\r\nKey=N\r\nFile=" + longValue + "\r\nTitle=" + longValue.substr(0, 1023) +
+                                               "\r\nParam=" + longValue.substr(0, 1024) + "\r\n"},
+        {"a section longer than the reader's", "[1]\r\nKey=N\r\nParam=" + std::string(9000, 'p') + "\r\nTitle=t\r\n"},
+        {"the section twice", "[1]\r\nKey=A\r\nShift=2\r\n[2]\r\nKey=B\r\n[1]\r\nTitle=second\r\nKey=C\r\n"},
+        {"a longer name first", "[10]\r\nKey=X\r\nTitle=ten\r\n[1]\r\nKey=N\r\nTitle=one\r\n"},
+        {"no such section", "[2]\r\nKey=B\r\n"},
+        {"no lines ends", "[1]\nKey=N\nTitle=lf\n"},
+    };
+    const char* const names[] = {kKeyKey, kShiftKey, kFileKey, kDirKey, kParamKey, kTitleKey, "Other"};
+    const int sizes[] = {kEntryValueBufferSize, 512, 6, 2, 1};
+    TempFolder folder{"section"};
+    std::string path = folder.file("qztamlo.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path, c.file);
+        SectionValues section;
+        section.read(path.c_str(), 1);
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            for (int size : sizes) {
+                std::string expected(size, '\0'), actual(size, '\0');
+                DWORD expectedLength = GetPrivateProfileStringA("1", name, "", &expected[0], size, path.c_str());
+                int length = section.text(name, &actual[0], size);
+                EXPECT_EQ(length, static_cast<int>(expectedLength)) << size;
+                EXPECT_EQ(actual.c_str(), expected.substr(0, expected.find('\0'))) << size;
+            }
+            EXPECT_EQ(section.number(name), static_cast<int>(GetPrivateProfileIntA("1", name, 0, path.c_str())));
+        }
+    }
+}
+
 }  // namespace

@@ -1,10 +1,9 @@
 // The Assistant plug-in run for real: the keys of the settings file beside
-// the launcher's folder, read off its list control; what closes it; and
-// the settings file left as it was.
+// the launcher's folder, read off its list box; what closes it; and the
+// settings file left as it was.
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <commctrl.h>
 
 #include <string>
 #include <vector>
@@ -92,10 +91,13 @@ TEST_F(AssistantTest, ShowsEveryEntryOfTheFileWithItsNumberKeyAndTitle) {
     }
     // Filled up to the table's 30 entries with keys no case above has.
     const std::string freeKeys = "GHIJKLMOPQRSTUVWXYZ0123456789";
+    // The last with a title as long as the editor reads (1,023 bytes), wider
+    // than the screen.
     for (++n; n <= 30; ++n) {
         std::string key(1, freeKeys[n - 8]);
-        file += entrySection(n, key, 0, "f" + std::to_string(n) + ".exe", "t" + std::to_string(n));
-        expected.push_back({"No. " + std::to_string(n), "Win + " + keyName(key[0], false), "t" + std::to_string(n)});
+        std::string title = n < 30 ? "t" + std::to_string(n) : std::string(1023, 'L');
+        file += entrySection(n, key, 0, "f" + std::to_string(n) + ".exe", title);
+        expected.push_back({"No. " + std::to_string(n), "Win + " + keyName(key[0], false), title});
     }
     writeFile(settingsPath(), file);
     ForegroundWindow front("under the assistant");
@@ -103,14 +105,19 @@ TEST_F(AssistantTest, ShowsEveryEntryOfTheFileWithItsNumberKeyAndTitle) {
     showAssistant();
     HWND list = GetDlgItem(window, kKeyListId);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(listViewTexts(list), expected);
+    EXPECT_EQ(listBoxTexts(list), expected);
 
-    // Every row in view on the test's 1024 x 768 desktop, over everything.
+    // Every row in view on the test's 1024 x 768 desktop, over everything,
+    // each tall enough for its text.
     RECT frame;
     GetWindowRect(window, &frame);
     EXPECT_LE(frame.bottom - frame.top, GetSystemMetrics(SM_CYSCREEN));
-    EXPECT_EQ(SendMessageA(list, LVM_GETTOPINDEX, 0, 0), 0);
-    EXPECT_GE(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0), 30) << "not every row is in view";
+    EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
+    RECT inView;
+    GetClientRect(list, &inView);
+    LRESULT rowHeight = SendMessageA(list, LB_GETITEMHEIGHT, 0, 0);
+    EXPECT_GE(rowHeight, GetSystemMetrics(SM_CYSMICON));
+    EXPECT_GE(inView.bottom, 30 * rowHeight) << "not every row is in view";
     EXPECT_FALSE(GetWindowLongA(list, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) << "the list scrolls";
     EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
 

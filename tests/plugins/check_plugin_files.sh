@@ -22,11 +22,12 @@ check_layout() {
         dump="$("$objdump" -p "$file")"
         grep -q "file format $format\$" <<<"$dump" || fail "$file is not $format"
         grep -q 'Subsystem.*(Windows GUI)' <<<"$dump" || fail "$file is not a Windows GUI program"
-        # Settings starts the editor through the shell; Assistant also draws
-        # the entries' icons in a list control.
+        # Settings starts the editor through the shell; Assistant draws its
+        # rows itself (it loads the shell for the entries' icons only once
+        # its window shows).
         case "$name" in
             Settings) extra='shell32.dll' ;;
-            Assistant) extra='shell32.dll gdi32.dll comctl32.dll' ;;
+            Assistant) extra='gdi32.dll' ;;
             *) extra='' ;;
         esac
         for dll in $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump"); do

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <commctrl.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -272,36 +271,29 @@ int processesRunning(const std::string& exePath) {
     return count;
 }
 
-std::vector<std::vector<std::string>> listViewTexts(HWND list) {
+std::vector<std::vector<std::string>> listBoxTexts(HWND list) {
     std::vector<std::vector<std::string>> rows;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(list, &pid);
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (process == nullptr) return rows;
-    constexpr SIZE_T kTextOffset = 512;
-    constexpr int kTextSize = 2048;
-    char* remote = static_cast<char*>(
-        VirtualAllocEx(process, nullptr, kTextOffset + kTextSize, MEM_COMMIT, PAGE_READWRITE));
-    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
-    int columns = static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
-    int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count && remote != nullptr; ++row) {
-        std::vector<std::string> texts;
-        for (int column = 0; column < columns; ++column) {
-            LVITEMA item = {};
-            item.iSubItem = column;
-            item.pszText = remote + kTextOffset;
-            item.cchTextMax = kTextSize;
-            WriteProcessMemory(process, remote, &item, sizeof item, nullptr);
-            SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(remote));
-            char text[kTextSize] = "";
-            ReadProcessMemory(process, remote + kTextOffset, text, sizeof text - 1, nullptr);
-            texts.push_back(text);
+    // The system carries LB_GETTEXT's text across the process boundary. Asked
+    // in Unicode: from another process Wine hands the ANSI form the Unicode
+    // bytes unconverted, and counts its length in characters.
+    int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        LRESULT length = SendMessageW(list, LB_GETTEXTLEN, row, 0);
+        if (length == LB_ERR) break;
+        std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
+        length = SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(&wide[0]));
+        wide.resize(length == LB_ERR ? 0 : static_cast<size_t>(length));
+        std::string text(wide.size() * 2, '\0');
+        text.resize(static_cast<size_t>(WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(wide.size()),
+                                                             &text[0], static_cast<int>(text.size()), nullptr, nullptr)));
+        std::vector<std::string> columns;
+        size_t start = 0;
+        for (size_t tab; (tab = text.find('\t', start)) != std::string::npos; start = tab + 1) {
+            columns.push_back(text.substr(start, tab - start));
         }
-        rows.push_back(texts);
+        columns.push_back(text.substr(start));
+        rows.push_back(columns);
     }
-    if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    CloseHandle(process);
     return rows;
 }
 

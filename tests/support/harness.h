@@ -83,10 +83,9 @@ void endProcessesIn(const std::string& folder, DWORD settleMs = 1500);
 // How many processes run the program at exePath (a full path).
 int processesRunning(const std::string& exePath);
 
-// The texts of a list-view control (report view) of any process, row by row
-// and column by column. Its messages take pointers into the memory of the
-// process that owns it, so record and text travel through a page there.
-std::vector<std::vector<std::string>> listViewTexts(HWND list);
+// The texts of a list box of any process that holds its items' strings,
+// row by row, each cut at its tabs into columns.
+std::vector<std::vector<std::string>> listBoxTexts(HWND list);
 
 // Top-level windows of a process (all processes when pid is 0) whose class
 // is className (any class when null).

@@ -195,7 +195,7 @@ TEST_F(SystemTest, TheDefaultKeysOpenTheEditorOrBringItToTheFrontAndShowTheKeys)
         {"No. 3", "Win + K", "設定ダイアログ"},
         {"No. 4", "Win + A", "アシスタントウィンドウの表示"},
     };
-    EXPECT_EQ(listViewTexts(GetDlgItem(assistant, 100)), rows);
+    EXPECT_EQ(listBoxTexts(GetDlgItem(assistant, 100)), rows);
     pressKeys({VK_ESCAPE});
     EXPECT_TRUE(waitUntil([&] { return !IsWindow(assistant); }));
     EXPECT_EQ(settings(), defaultEntriesFile());
