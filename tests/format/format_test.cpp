@@ -230,9 +230,9 @@ TEST_F(EntryFile, LongValuesAreCutToTheReadBuffer) {
     EXPECT_EQ(back[0].file, std::string(kEntryValueBufferSize - 1, 'x'));
 }
 
-// A section read whole gives every value exactly as the profile functions
-// give it one by one, whatever the file holds: the fast reading may only
-// take what it can be sure of.
+// The file and its sections read whole give every value exactly as the
+// profile functions give it one by one, whatever the file holds: the fast
+// reading may only take what it can be sure of.
 TEST(SectionValues, GiveWhatTheProfileFunctionsGiveForEveryKeyAndBufferSize) {
     const std::string longValue = std::string(510, 'x') + "表ソ" + std::string(600, 'y');
     const struct {
@@ -259,6 +259,27 @@ TEST(SectionValues, GiveWhatTheProfileFunctionsGiveForEveryKeyAndBufferSize) {
         {"a longer name first", "[10]\r\nKey=X\r\nTitle=ten\r\n[1]\r\nKey=N\r\nTitle=one\r\n"},
         {"no such section", "[2]\r\nKey=B\r\n"},
         {"no lines ends", "[1]\nKey=N\nTitle=lf\n"},
+        // What decides whether the file's text is taken apart here or
+        // section by section by the profile functions.
+        {"half-width katakana", "[1]\r\nKey=N\r\nTitle=\xB1\xB2\r\n[2]\r\nKey=B\r\n"},
+        {"ideographic spaces", "[1]\r\nKey\x81\x40=N\r\nTitle=\x81\x40x\x81\x40\r\nFile=a\x81\x40" "b\r\n"},
+        {"a code no character has", "[1]\r\nKey=N\r\nTitle=\x85\x40\r\n"},
+        {"a byte order mark", "\xEF\xBB\xBF[1]\r\nKey=N\r\nTitle=t\r\n"},
+        {"a blank before a header", " [1]\r\nKey=N\r\n"},
+        {"a blank after a header", "[1] \r\nKey=N\r\n"},
+        {"blanks inside a header", "[ 1 ]\r\nKey=N\r\n[1]\r\nTitle=t\r\n"},
+        {"text after a header", "[1]junk\r\nKey=N\r\n"},
+        {"a header without its end", "[1\r\nKey=N\r\n[1]\r\nTitle=t\r\n"},
+        {"text before a header", "x[1]\r\nKey=N\r\n[1]\r\nTitle=t\r\n"},
+        {"a lone carriage return", "[1]\rKey=N\r\nTitle=t\r\n[2]\r\nKey=B\r\n"},
+        {"Ctrl+Z at the end", "[1]\r\nKey=N\r\nTitle=t\x1a"},
+        {"Ctrl+Z in the middle", "[1]\r\nKey=N\r\n\x1a\r\nTitle=after\r\n[2]\r\nKey=B\r\n"},
+        {"other control characters", "[1]\r\nKey=N\r\nTitle=a\x01" "b\x7f\r\n\x0c[2]\r\nKey=B\r\n"},
+        {"tabs and blank lines", "[1]\r\n\r\nKey=N\r\n   \r\nTitle=a\tb\r\n\t\r\n[2]\r\nKey=B\r\n"},
+        {"no line end at the end", "[1]\r\nKey=N\r\nTitle=end"},
+        {"keys before every section", "Key=X\r\nTitle=x\r\n[1]\r\nKey=N\r\n"},
+        {"a header as a value", "[1]\r\nKey=N\r\nTitle=[2]\r\n[2]\r\nKey=B\r\n"},
+        {"a file longer than the reader's", "[2]\r\nKey=B\r\nParam=" + std::string(40000, 'q') + "\r\n[1]\r\nKey=N\r\n"},
     };
     const char* const names[] = {kKeyKey, kShiftKey, kFileKey, kDirKey, kParamKey, kTitleKey, "Other"};
     const int sizes[] = {kEntryValueBufferSize, 512, 6, 2, 1};
@@ -267,18 +288,25 @@ TEST(SectionValues, GiveWhatTheProfileFunctionsGiveForEveryKeyAndBufferSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(path, c.file);
-        SectionValues section;
-        section.read(path.c_str(), 1);
-        for (const char* name : names) {
-            SCOPED_TRACE(name);
-            for (int size : sizes) {
-                std::string expected(size, '\0'), actual(size, '\0');
-                DWORD expectedLength = GetPrivateProfileStringA("1", name, "", &expected[0], size, path.c_str());
-                int length = section.text(name, &actual[0], size);
-                EXPECT_EQ(length, static_cast<int>(expectedLength)) << size;
-                EXPECT_EQ(actual.c_str(), expected.substr(0, expected.find('\0'))) << size;
+        SettingsFile file;
+        file.read(path.c_str());
+        for (int n : {1, 2}) {
+            SectionValues section;
+            section.read(file, n);
+            const std::string sectionName = std::to_string(n);
+            for (const char* name : names) {
+                SCOPED_TRACE("[" + sectionName + "] " + name);
+                for (int size : sizes) {
+                    std::string expected(size, '\0'), actual(size, '\0');
+                    DWORD expectedLength =
+                        GetPrivateProfileStringA(sectionName.c_str(), name, "", &expected[0], size, path.c_str());
+                    int length = section.text(name, &actual[0], size);
+                    EXPECT_EQ(length, static_cast<int>(expectedLength)) << size;
+                    EXPECT_EQ(actual.c_str(), expected.substr(0, expected.find('\0'))) << size;
+                }
+                EXPECT_EQ(section.number(name),
+                          static_cast<int>(GetPrivateProfileIntA(sectionName.c_str(), name, 0, path.c_str())));
             }
-            EXPECT_EQ(section.number(name), static_cast<int>(GetPrivateProfileIntA("1", name, 0, path.c_str())));
         }
     }
 }
