@@ -88,19 +88,20 @@ static bool sameAscii(const char* a, const char* b, int length) {
     return true;
 }
 
-// The Shift-JIS ideographic space, which Wine also counts as a blank.
+// The Shift-JIS ideographic space: a blank to some readers, perhaps.
 static const char kWideSpace[] = "\x81\x40";
 
-// Whether bytes, taken apart as the profile functions take a file, are
-// sure to give the same lines: no byte order mark (they read such a file
-// as Unicode), no control character but tab and line ends, a carriage
-// return only before a line feed, every
-// byte above 0x7F the lead or trail of a double-byte character that turns
-// into Unicode and back unchanged (they convert the text, and no
-// ideographic space, which they count as a blank), and every line whose
-// first non-blank is '[' exactly "[name]" with no blank in it. (Wine reads
-// some of these alike either way: they stand for the readers of the
-// Windows versions, which cannot be asked here.)
+// Whether the profile functions are sure to take text apart into the same
+// lines as sectionLines does:
+// - no byte order mark (they read such a file as Unicode);
+// - no control character but tab and line ends, and a carriage return
+//   only before a line feed;
+// - every byte above 0x7F part of a double-byte character that turns into
+//   Unicode and back unchanged (they convert the text), and no ideographic
+//   space;
+// - every line whose first non-blank is '[' exactly "[name]", no blank in it.
+// Wine reads some of these alike either way; they stand for the readers of
+// the Windows versions, which cannot be asked here.
 static bool isPlainText(const char* text, int length) {
     if (length >= 3 && static_cast<BYTE>(text[0]) == 0xEF && static_cast<BYTE>(text[1]) == 0xBB &&
         static_cast<BYTE>(text[2]) == 0xBF) {
