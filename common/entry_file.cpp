@@ -169,9 +169,9 @@ static std::string readValue(const SectionValues& section, const char* key) {
     return buffer;
 }
 
-bool readEntrySection(const SettingsFile& file, int n, StoredEntry& entry) {
+bool readEntrySection(const char* path, int n, StoredEntry& entry) {
     SectionValues section;
-    section.read(file, n);
+    section.read(path, n);
     int key = 0;
     int shift = 0;
     if (!readEntryKey(section, key, shift)) return false;

@@ -37,9 +37,8 @@ DWORD writeEntrySection(const char* path, int n, const StoredEntry& entry);
 // Writes the empty "Key" that ends the table into section n; 0 or the error.
 DWORD writeTerminator(const char* path, int n);
 
-// Reads entry number n of file; false when its "Key" is empty or reads as
-// code 0.
-bool readEntrySection(const SettingsFile& file, int n, StoredEntry& entry);
+// Reads entry number n; false when its "Key" is empty or reads as code 0.
+bool readEntrySection(const char* path, int n, StoredEntry& entry);
 
 // A save never writes the settings file in place: the profile functions
 // rewrite the whole file on every key, so a save cut short would leave it
@@ -103,9 +102,7 @@ DWORD saveEntries(const char* path, const E* table) {
 // left as they are.
 template <class E>
 int loadEntries(const char* path, E* table) {
-    SettingsFile file;
-    file.read(path);
     int count = 0;
-    while (count < kMaxEntries && readEntrySection(file, count + 1, table[count])) ++count;
+    while (count < kMaxEntries && readEntrySection(path, count + 1, table[count])) ++count;
     return count;
 }

@@ -60,12 +60,10 @@ bool readEntryKey(const SectionValues& section, int& key, int& shift) {
     return true;
 }
 
-void SectionValues::read(const SettingsFile& file, int n) {
-    path_ = file.path();
+void SectionValues::read(const char* path, int n) {
+    path_ = path;
     sectionName(n, section_);
-    whole_ = file.sectionLines(section_, lines_, kSectionBufferSize);
-    if (whole_) return;
-    DWORD length = GetPrivateProfileSectionA(section_, lines_, kSectionBufferSize, path_);
+    DWORD length = GetPrivateProfileSectionA(section_, lines_, kSectionBufferSize, path);
     // A section that does not fit comes back cut, as kSectionBufferSize - 2.
     whole_ = length < static_cast<DWORD>(kSectionBufferSize - 2);
     if (!whole_) lines_[0] = '\0';
@@ -81,130 +79,6 @@ static char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-static bool sameAscii(const char* a, const char* b, int length) {
-    for (int i = 0; i < length; ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-    }
-    return true;
-}
-
-// The Shift-JIS ideographic space: a blank to some readers, perhaps.
-static const char kWideSpace[] = "\x81\x40";
-
-// Whether the profile functions are sure to take text apart into the same
-// lines as sectionLines does:
-// - no byte order mark (they read such a file as Unicode);
-// - no control character but tab and line ends, and a carriage return
-//   only before a line feed;
-// - every byte above 0x7F part of a double-byte character that turns into
-//   Unicode and back unchanged (they convert the text), and no ideographic
-//   space;
-// - every line whose first non-blank is '[' exactly "[name]", no blank in it.
-// Wine reads some of these alike either way; they stand for the readers of
-// the Windows versions, which cannot be asked here.
-static bool isPlainText(const char* text, int length) {
-    if (length >= 3 && static_cast<BYTE>(text[0]) == 0xEF && static_cast<BYTE>(text[1]) == 0xBB &&
-        static_cast<BYTE>(text[2]) == 0xBF) {
-        return false;
-    }
-    if (length >= 2 && (static_cast<BYTE>(text[0]) == 0xFF || static_cast<BYTE>(text[0]) == 0xFE)) return false;
-    bool lineStart = true;
-    for (int i = 0; i < length; ++i) {
-        char c = text[i];
-        BYTE b = static_cast<BYTE>(c);
-        // Control characters other than tab and line ends: who knows what
-        // each reader makes of Ctrl+Z, say.
-        if (b < ' ' && c != '\t' && c != '\r' && c != '\n') return false;
-        if (c == '\r' && (i + 1 >= length || text[i + 1] != '\n')) return false;
-        if (b >= 0x80) {
-            if (!IsDBCSLeadByte(b) || i + 1 >= length || text[i + 1] == '\0') return false;
-            if (c == kWideSpace[0] && text[i + 1] == kWideSpace[1]) return false;
-            WCHAR wide = 0;
-            char back[2] = {};
-            if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text + i, 2, &wide, 1) != 1 ||
-                WideCharToMultiByte(CP_ACP, 0, &wide, 1, back, 2, nullptr, nullptr) != 2 || back[0] != c ||
-                back[1] != text[i + 1]) {
-                return false;
-            }
-            ++i;
-            lineStart = false;
-            continue;
-        }
-        if (c == '\n') {
-            lineStart = true;
-            continue;
-        }
-        if (lineStart && c == '[') {
-            // The header: '[', a name of visible characters, ']', the line's end.
-            int j = i + 1;
-            while (j < length && text[j] != ']' && static_cast<BYTE>(text[j]) > ' ' && static_cast<BYTE>(text[j]) < 0x80 &&
-                   text[j] != '[') {
-                ++j;
-            }
-            if (j == i + 1 || j >= length || text[j] != ']') return false;
-            int end = j + 1;
-            if (end < length && text[end] == '\r') ++end;
-            if (end < length && text[end] != '\n') return false;
-            i = j;
-            lineStart = false;
-            continue;
-        }
-        if (lineStart && !isProfileBlank(c)) lineStart = false;
-        // A '[' after blanks would start a section for the profile functions.
-        if (lineStart && i + 1 < length && text[i + 1] == '[') return false;
-    }
-    return true;
-}
-
-void SettingsFile::read(const char* path) {
-    path_ = path;
-    length_ = 0;
-    plain_ = false;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD read = 0;
-    // One byte more than fits: a file that fills the buffer may go on.
-    BOOL done = ReadFile(file, text_, kSettingsTextSize, &read, nullptr);
-    CloseHandle(file);
-    if (!done || read >= static_cast<DWORD>(kSettingsTextSize)) return;
-    length_ = static_cast<int>(read);
-    plain_ = isPlainText(text_, length_);
-}
-
-bool SettingsFile::sectionLines(const char* name, char* out, int size) const {
-    if (!plain_ || size < 2) return false;
-    int nameLength = lstrlenA(name);
-    int fill = 0;
-    bool found = false;
-    bool inside = false;
-    for (int start = 0; start < length_;) {
-        int end = start;
-        while (end < length_ && text_[end] != '\n') ++end;
-        int next = end + 1;
-        if (end > start && text_[end - 1] == '\r') --end;
-        int first = start;
-        while (first < end && isProfileBlank(text_[first])) ++first;
-        if (first < end && text_[first] == '[') {
-            // A plain text's headers are exact: "[name]" from the line's start.
-            bool same = end - start == nameLength + 2 && sameAscii(text_ + start + 1, name, nameLength);
-            // The profile functions read the first of two such sections;
-            // which one Windows reads is left to them.
-            if (same && found) return false;
-            found = found || same;
-            inside = same;
-        } else if (inside && first < end) {
-            if (fill + (end - start) + 2 > size) return false;
-            CopyMemory(out + fill, text_ + start, end - start);
-            fill += end - start;
-            out[fill++] = '\0';
-        }
-        start = next;
-    }
-    out[fill] = '\0';
-    return true;
-}
-
 bool SectionValues::find(const char* name, const char*& value, int& length) const {
     value = nullptr;
     length = 0;
@@ -217,7 +91,10 @@ bool SectionValues::find(const char* name, const char*& value, int& length) cons
         const char* end = equals;
         while (start < end && isProfileBlank(*start)) ++start;
         while (end > start && isProfileBlank(end[-1])) --end;
-        if (end - start != nameLength || !sameAscii(start, name, nameLength)) continue;
+        if (end - start != nameLength) continue;
+        bool same = true;
+        for (int i = 0; i < nameLength && same; ++i) same = asciiLower(start[i]) == asciiLower(name[i]);
+        if (!same) continue;
         // The first line of the name counts, as for the profile functions;
         // one they may read otherwise is left to them.
         if (*equals != '=' || start != line || end != equals) return false;

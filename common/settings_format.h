@@ -70,45 +70,19 @@ bool programFolder(char* out, int outSize);
 // the editor reads (kEntryValueBufferSize) with their names.
 constexpr int kSectionBufferSize = 8 * 1024;
 
-// Room for the whole settings file read at once: 30 entries of ordinary
-// length take a few KiB. A longer file is read section by section.
-constexpr int kSettingsTextSize = 32 * 1024;
-
-// The settings file read whole with one system call. Under Wine every
-// profile call opens the file anew and looks it up in the registry (about a
-// quarter of a millisecond), so 30 entries read value by value cost 120 of
-// them. Only a file whose text this reading is sure to take apart as the
-// profile functions do gives its sections here (see read); for any other,
-// each section is read through the profile functions.
-class SettingsFile {
-public:
-    // Reads the file at path, which must outlive this.
-    void read(const char* path);
-    const char* path() const { return path_; }
-    // The lines of section name with text (without their line ends), each
-    // ended by '\0', the last by one more, into out as
-    // GetPrivateProfileSectionA gives a section; false when this file's
-    // text cannot tell them for certain or they do not fit in size.
-    bool sectionLines(const char* name, char* out, int size) const;
-
-private:
-    const char* path_ = nullptr;
-    char text_[kSettingsTextSize];
-    int length_ = 0;
-    bool plain_ = false;
-};
-
-// One section of the settings file; each value is then given exactly as
-// the profile functions give it. What the section's text cannot settle for
-// certain is asked of the profile functions after all: a value with blanks
-// or a quotation mark at its ends (which they drop), a name with blanks
-// around it or without "=", a value too long for the caller's buffer, a
-// section too long for this one's. Every program reads the table through
-// this.
+// One section of the settings file, read with a single profile call; each
+// value is then given exactly as the profile functions give it. Under Wine
+// every profile call opens the file anew (about a quarter of a millisecond),
+// so 30 entries read value by value cost 120 of them. What the section's
+// text cannot settle for certain is asked of the profile functions after
+// all: a value with blanks or a quotation mark at its ends (which they
+// drop), a name with blanks around it or without "=", a value too long for
+// the caller's buffer, a section too long for this one's.
+// Every program reads the table through this.
 class SectionValues {
 public:
-    // Reads section n of file, which must outlive this.
-    void read(const SettingsFile& file, int n);
+    // Reads section n of the file at path, which must outlive this.
+    void read(const char* path, int n);
     // GetPrivateProfileStringA(section, name, "", out, size, path): the
     // value's length.
     int text(const char* name, char* out, int size) const;

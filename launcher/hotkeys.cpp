@@ -27,13 +27,11 @@ int readHotkeyTable(const char* settingsPath) {
     static_assert(kStringPoolSize >= kMaxEntries * 3 * kValueBufferSize, "the pool holds every entry");
     int fill = 0;
     int place = 0;
-    SettingsFile file;
-    file.read(settingsPath);
     while (place < kMaxEntries) {
         int keyCode = 0;
         int shiftByte = 0;
         SectionValues section;
-        section.read(file, place + 1);
+        section.read(settingsPath, place + 1);
         if (!readEntryKey(section, keyCode, shiftByte)) break;
 
         const char* stored[3];

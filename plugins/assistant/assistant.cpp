@@ -52,13 +52,11 @@ char launcherFolder[MAX_PATH];
 void readRows() {
     char settings[MAX_PATH];
     if (!pathBeside(launcherFolder, kSettingsFileName, settings, MAX_PATH)) return;
-    SettingsFile file;
-    file.read(settings);
     SectionValues section;
     int key = 0;
     int shift = 0;
     while (rowCount < kMaxEntries) {
-        section.read(file, rowCount + 1);
+        section.read(settings, rowCount + 1);
         if (!readEntryKey(section, key, shift)) break;
         KeyRow& row = rows[rowCount];
         wsprintfA(row.number, kEntryNumberFormat, rowCount + 1);

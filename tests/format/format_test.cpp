@@ -230,9 +230,9 @@ TEST_F(EntryFile, LongValuesAreCutToTheReadBuffer) {
     EXPECT_EQ(back[0].file, std::string(kEntryValueBufferSize - 1, 'x'));
 }
 
-// The file and its sections read whole give every value exactly as the
-// profile functions give it one by one, whatever the file holds: the fast
-// reading may only take what it can be sure of.
+// A section read whole gives every value exactly as the profile functions
+// give it one by one, whatever the file holds: the section's lines are
+// taken only where they are sure to give the same.
 TEST(SectionValues, GiveWhatTheProfileFunctionsGiveForEveryKeyAndBufferSize) {
     const std::string longValue = std::string(510, 'x') + "表ソ" + std::string(600, 'y');
     const struct {
@@ -259,8 +259,7 @@ TEST(SectionValues, GiveWhatTheProfileFunctionsGiveForEveryKeyAndBufferSize) {
         {"a longer name first", "[10]\r\nKey=X\r\nTitle=ten\r\n[1]\r\nKey=N\r\nTitle=one\r\n"},
         {"no such section", "[2]\r\nKey=B\r\n"},
         {"no lines ends", "[1]\nKey=N\nTitle=lf\n"},
-        // What decides whether the file's text is taken apart here or
-        // section by section by the profile functions.
+        // Files that other readers may take apart differently.
         {"half-width katakana", "[1]\r\nKey=N\r\nTitle=\xB1\xB2\r\n[2]\r\nKey=B\r\n"},
         {"ideographic spaces", "[1]\r\nKey\x81\x40=N\r\nTitle=\x81\x40x\x81\x40\r\nFile=a\x81\x40" "b\r\n"},
         {"a code no character has", "[1]\r\nKey=N\r\nTitle=\x85\x40\r\n"},
@@ -279,7 +278,7 @@ TEST(SectionValues, GiveWhatTheProfileFunctionsGiveForEveryKeyAndBufferSize) {
         {"no line end at the end", "[1]\r\nKey=N\r\nTitle=end"},
         {"keys before every section", "Key=X\r\nTitle=x\r\n[1]\r\nKey=N\r\n"},
         {"a header as a value", "[1]\r\nKey=N\r\nTitle=[2]\r\n[2]\r\nKey=B\r\n"},
-        {"a file longer than the reader's", "[2]\r\nKey=B\r\nParam=" + std::string(40000, 'q') + "\r\n[1]\r\nKey=N\r\n"},
+        {"a long file", "[2]\r\nKey=B\r\nParam=" + std::string(40000, 'q') + "\r\n[1]\r\nKey=N\r\n"},
     };
     const char* const names[] = {kKeyKey, kShiftKey, kFileKey, kDirKey, kParamKey, kTitleKey, "Other"};
     const int sizes[] = {kEntryValueBufferSize, 512, 6, 2, 1};
@@ -288,11 +287,9 @@ TEST(SectionValues, GiveWhatTheProfileFunctionsGiveForEveryKeyAndBufferSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(path, c.file);
-        SettingsFile file;
-        file.read(path.c_str());
         for (int n : {1, 2}) {
             SectionValues section;
-            section.read(file, n);
+            section.read(path.c_str(), n);
             const std::string sectionName = std::to_string(n);
             for (const char* name : names) {
                 SCOPED_TRACE("[" + sectionName + "] " + name);
