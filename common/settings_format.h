@@ -58,9 +58,10 @@ constexpr int kLockKey = 'L';
 bool isLockChord(unsigned keyCode, unsigned registrationFlags);
 
 // An unassigned virtual-key code: the launcher presses and releases it
-// before the Windows key goes up after a key it took over, so that Windows
+// when it takes over a key while the Windows key is down, so that Windows
 // does not open the Start menu. No key of the user's: the assistant lets it
-// pass.
+// pass, the editor refuses it and the launcher never binds it, or every
+// mask would press that entry's key.
 constexpr int kMaskKey = 0xE8;
 
 // Position of the last backslash in a path, or -1. Walks the text as

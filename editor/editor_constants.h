@@ -119,6 +119,9 @@ constexpr char kTakenHotkeyText[] =
 // screen; the dialog goes back to the hotkey field.
 constexpr char kLockKeyText[] =
     "Windows + L は画面のロックに使われるため、使用できません。\r\n別のキーを選んでください。";
+// Said of the key code the launcher sends itself as its mask key.
+constexpr char kMaskKeyText[] =
+    "このキーはランチャーが内部で使用するため、使用できません。\r\n別のキーを選んでください。";
 // Yes keeps the key; No, the default, goes back to the hotkey field.
 constexpr UINT kHotkeyQuestionStyle = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
 constexpr UINT kLockKeyStyle = MB_OK | MB_ICONEXCLAMATION;

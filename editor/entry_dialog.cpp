@@ -217,8 +217,9 @@ static bool confirmHotkey(HWND dialog, int key, int shift) {
     HotkeyCheck check = checkHotkey(dialog, editIndex, key, shift);
     if (check.conflict == HotkeyConflict::none) return true;
     char question[kFieldBufferSize];
-    if (check.conflict == HotkeyConflict::lockKey) {
-        MessageBoxA(dialog, kLockKeyText, kEditorCaption, kLockKeyStyle);
+    if (check.conflict == HotkeyConflict::lockKey || check.conflict == HotkeyConflict::maskKey) {
+        const char* text = check.conflict == HotkeyConflict::lockKey ? kLockKeyText : kMaskKeyText;
+        MessageBoxA(dialog, text, kEditorCaption, kLockKeyStyle);
     } else {
         if (check.conflict == HotkeyConflict::otherEntry) wsprintfA(question, kSameHotkeyFormat, check.otherSlot + 1);
         else lstrcpyA(question, kTakenHotkeyText);

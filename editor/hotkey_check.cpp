@@ -34,6 +34,10 @@ HotkeyCheck checkHotkey(HWND window, int index, int key, int shift) {
         check.conflict = HotkeyConflict::lockKey;
         return check;
     }
+    if (key == kMaskKey) {
+        check.conflict = HotkeyConflict::maskKey;
+        return check;
+    }
     check.otherSlot = findSameHotkey(index, key, shift);
     if (check.otherSlot >= 0) {
         check.conflict = HotkeyConflict::otherEntry;

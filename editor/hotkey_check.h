@@ -9,6 +9,7 @@ enum class HotkeyConflict {
     otherEntry,      // another entry of the table has the same combination
     takenElsewhere,  // Windows or another program holds the combination
     lockKey,         // Windows+L: Windows locks the screen, nothing can have it
+    maskKey,         // the launcher's own mask key: every mask would press it
 };
 
 struct HotkeyCheck {
@@ -21,7 +22,8 @@ struct HotkeyCheck {
 // (0 and the extended-key flag 8) are the same combination.
 int findSameHotkey(int index, int key, int shift);
 
-// Checks key with shift for slot index. Windows+L alone is refused first;
+// Checks key with shift for slot index. Windows+L alone and the mask key
+// (with any modifiers) are refused first;
 // then another entry is looked for:
 // the launcher holds that one's combination itself. Otherwise the
 // combination is registered on window for a moment; when that fails it is

@@ -157,7 +157,7 @@ static void stopTakingOver(HWND window) {
 // Hands the taken-over keys to the hook, or removes the hook when there are
 // none. Without the hook the keys fail like the others.
 static void watchTakenOverKeys(HWND window) {
-    if (takenCount > 0 && startKeyWatch(window, takenOver, takenCount, watchGeneration) == 0) {
+    if (takenCount > 0 && startKeyWatch(window, takenOver, takenCount, watchGeneration, repeatTiming) == 0) {
         SetTimer(window, kHookCheckTimer, kHookCheckMs, nullptr);
         SetTimer(window, kRetryTimer, kRetryMs, nullptr);
         return;
@@ -177,6 +177,11 @@ void registerHotkeys(HWND window) {
     // Registration comes first: it costs nothing and also works while a
     // program run as administrator is in front, where no hook sees a key.
     for (int p = 0; p < kMaxEntries && hotkeyTable[p].keyCode != 0; ++p) {
+        // The mask key the launcher sends itself would press such an entry.
+        if (hotkeyTable[p].keyCode == static_cast<UINT>(kMaskKey)) {
+            addFailure(p + 1);
+            continue;
+        }
         DWORD error = registerEntry(window, p, flagHonoured);
         if (error == 0) continue;
         if (canTakeOver(p, error))
@@ -205,11 +210,16 @@ void retryTakenOverKeys(HWND window) {
 
 void recoverKeys(HWND window) {
     retryTakenOverKeys(window);
-    checkKeyWatch(true);
+    checkKeyWatch();
+}
+
+void refreshKeyboardTiming() {
+    repeatTiming = systemRepeatTiming();
+    refreshRepeatTiming(repeatTiming);
 }
 
 void onKeyWatchTimer(HWND window, UINT_PTR timer) {
-    if (timer == kHookCheckTimer) checkKeyWatch(false);
+    if (timer == kHookCheckTimer) checkKeyWatch();
     else if (timer == kRetryTimer) retryTakenOverKeys(window);
 }
 
@@ -250,10 +260,24 @@ void releaseAllKeys(HWND window) {
     stopTakingOver(window);
 }
 
+// Whether the key of the held press is up now; true too when the table no
+// longer holds its entry.
+static bool heldKeyUp() {
+    WPARAM held = heldHotkey.identifier;
+    bool inTable = held >= 1 && held <= static_cast<WPARAM>(kMaxEntries);
+    for (WPARAM p = 0; inTable && p < held; ++p) inTable = hotkeyTable[p].keyCode != 0;
+    return !inTable || GetAsyncKeyState(static_cast<int>(hotkeyTable[held - 1].keyCode)) >= 0;
+}
+
 void onHotkey(HWND window, WPARAM identifier) {
     if (identifier < 1 || identifier > static_cast<WPARAM>(kMaxEntries)) return;
-    if (!repeatsSuppressed[identifier - 1] && isAutoRepeat(heldHotkey, identifier, GetMessageTime(), repeatTiming))
-        return;
+    bool suppressed = repeatsSuppressed[identifier - 1];
+    bool repeat = !suppressed && isAutoRepeat(heldHotkey, identifier, GetMessageTime(), repeatTiming);
+    // The key's state now, not only the look on the timer, which a busy
+    // thread can hold up: a key up at its message went down again for any
+    // later message.
+    if (!suppressed && heldKeyUp()) noteKeyUp(heldHotkey, GetTickCount());
+    if (repeat) return;
     // Held from here on: the start-failure box runs a message loop, and the
     // key's repeats come in through it.
     heldHotkey.identifier = identifier;
@@ -262,11 +286,8 @@ void onHotkey(HWND window, WPARAM identifier) {
 }
 
 void watchHeldKey(HWND window) {
-    WPARAM held = heldHotkey.identifier;
-    bool inTable = held >= 1 && held <= static_cast<WPARAM>(kMaxEntries);
-    for (WPARAM p = 0; inTable && p < held; ++p) inTable = hotkeyTable[p].keyCode != 0;
-    if (inTable && GetAsyncKeyState(static_cast<int>(hotkeyTable[held - 1].keyCode)) < 0) return;
-    heldHotkey.released = true;
+    if (!heldKeyUp()) return;
+    noteKeyUp(heldHotkey, GetTickCount());
     KillTimer(window, kHeldKeyTimer);
 }
 

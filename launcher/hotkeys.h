@@ -45,9 +45,11 @@ void releaseAllKeys(HWND window);
 // Tries to register the taken-over keys again: a key that registers leaves
 // the hook, and the hook goes when no key needs it.
 void retryTakenOverKeys(HWND window);
-// After sleep, unlock, a reconnect or a new taskbar: the retry, and the hook
-// installed anew with the modifiers as the system has them.
+// After sleep, unlock, a reconnect or a new taskbar: the retry, and the
+// hook's check (checkKeyWatch): installed anew only when it was removed.
 void recoverKeys(HWND window);
+// WM_SETTINGCHANGE: the keyboard's delay and rate are read again.
+void refreshKeyboardTiming();
 // kHookCheckTimer and kRetryTimer.
 void onKeyWatchTimer(HWND window, UINT_PTR timer);
 // A press of entry identifier's key: shows its window or starts it.

@@ -29,22 +29,17 @@ static UINT heldModifiers(const KeyWatchState& state) {
     return modifiers;
 }
 
+static void readModifiers(KeyWatchState& state, KeyStateReader readKey) {
+    for (int i = 0; i < kModifierCount; ++i) state.modifierDown[i] = readKey(kModifierKeyCodes[i]);
+}
+
 KeyDecision decideKey(KeyWatchState& state, const KBDLLHOOKSTRUCT& key, bool down, const WatchedKey* watched,
-                      int watchedCount, ModifierReader readModifiers) {
+                      int watchedCount, KeyStateReader readKey) {
     KeyDecision decision = {false, false, 0};
     if (key.dwExtraInfo == kOwnInputMark || key.vkCode > 255) return decision;
     int modifier = modifierIndex(key);
     if (modifier >= 0) {
         state.modifierDown[modifier] = down;
-        UINT flag = kModifierFlags[modifier];
-        // Windows opens the Start menu when the Windows key goes up, and a
-        // window its menu bar when Alt does, with no other key seen since
-        // they went down; the swallowed key was never seen. One mask key
-        // serves every modifier that is down when it passes.
-        if (!down && state.maskPending && (flag == MOD_WIN || flag == MOD_ALT)) {
-            state.maskPending = false;
-            decision.swallow = decision.sendMask = true;
-        }
         return decision;
     }
 
@@ -57,33 +52,60 @@ KeyDecision decideKey(KeyWatchState& state, const KBDLLHOOKSTRUCT& key, bool dow
         decision.swallow = fate == kKeySwallowed;
         return decision;
     }
-    // A repeat goes where its press went. A "repeat" that comes later than
-    // the keyboard could repeat is a new press whose release the hook missed.
-    if (fate != kKeyUp && gap <= state.repeatWindow) {
-        decision.swallow = fate == kKeySwallowed;
+    // A repeat goes where its press went. The system knows whether a key
+    // that reached it is still down; a swallowed key it never saw, so only
+    // a gap longer than any repeat's tells a release the hook missed.
+    if (fate == kKeyPassed && readKey(code)) return decision;
+    if (fate == kKeySwallowed && gap <= state.missedReleaseMs) {
+        decision.swallow = true;
         return decision;
     }
     state.fate[code] = kKeyPassed;
-    if ((heldModifiers(state) & MOD_WIN) == 0) return decision;
     bool watchedCode = false;
     for (int i = 0; i < watchedCount && !watchedCode; ++i) watchedCode = watched[i].keyCode == code;
     if (!watchedCode) return decision;
 
-    // Only now, on a possible match: a release the hook never saw (on the
-    // lock screen, a secure desktop, in an administrator's window) must not
-    // make a plain key match.
-    readModifiers(state.modifierDown);
+    // The hook's picture of the modifiers is a guess: a press or release
+    // can go where no hook runs (the lock screen, a secure desktop, an
+    // administrator's window, a removed hook). The system's is the truth.
+    readModifiers(state, readKey);
     UINT modifiers = heldModifiers(state);
     for (int i = 0; i < watchedCount; ++i) {
         if (watched[i].keyCode == code && watched[i].modifiers == modifiers) {
             state.fate[code] = kKeySwallowed;
-            state.maskPending = true;  // the Windows key is always down here
-            decision.swallow = true;
+            decision.swallow = decision.sendMask = true;
             decision.startEntry = watched[i].identifier;
             break;
         }
     }
     return decision;
+}
+
+// Key codes whose system state says nothing of the hook: mouse buttons,
+// the generic modifier codes (the hook is told the sided ones), the mask
+// key and the codes of packets, which the launcher and IMEs send.
+static bool lookedAt(UINT code) {
+    return code >= VK_BACK && code != VK_SHIFT && code != VK_CONTROL && code != VK_MENU && code != kMaskKey &&
+           code != VK_PACKET && code != 0xFF;
+}
+
+void adoptSystemKeys(KeyWatchState& state, KeyStateReader readKey) {
+    readModifiers(state, readKey);
+    for (UINT code = 0; code < 256; ++code) {
+        if (lookedAt(code) && state.fate[code] == kKeyUp && readKey(code)) state.fate[code] = kKeyPassed;
+    }
+}
+
+bool missedKeyboardInput(const KeyWatchState& state, KeyStateReader readKey) {
+    for (int i = 0; i < kModifierCount; ++i) {
+        if (!state.modifierDown[i] && readKey(kModifierKeyCodes[i])) return true;
+    }
+    for (UINT code = 0; code < 256; ++code) {
+        bool modifier = false;
+        for (int i = 0; i < kModifierCount && !modifier; ++i) modifier = kModifierKeyCodes[i] == code;
+        if (!modifier && lookedAt(code) && state.fate[code] == kKeyUp && readKey(code)) return true;
+    }
+    return false;
 }
 
 RepeatTiming systemRepeatTiming() {
@@ -98,17 +120,34 @@ RepeatTiming systemRepeatTiming() {
     // repeats a second, in even steps of the rate.
     timing.delayMs = static_cast<DWORD>(delay + 1) * 250;
     timing.periodMs = 62000 / (155 + 55 * speed);
+    // FilterKeys, where it is on, sets the keyboard's timing instead.
+    FILTERKEYS filter = {sizeof filter, 0, 0, 0, 0, 0};
+    if (SystemParametersInfoA(SPI_GETFILTERKEYS, sizeof filter, &filter, 0) && (filter.dwFlags & FKF_FILTERKEYSON)) {
+        if (filter.iDelayMSec > timing.delayMs) timing.delayMs = filter.iDelayMSec;
+        if (filter.iRepeatMSec > timing.periodMs) timing.periodMs = filter.iRepeatMSec;
+    }
     return timing;
+}
+
+DWORD missedReleaseTime(const RepeatTiming& timing) {
+    return timing.delayMs * 2 + kRepeatJitterMs;
 }
 
 bool isAutoRepeat(HeldHotkey& held, WPARAM identifier, DWORD time, const RepeatTiming& timing) {
     DWORD expected = held.repeating ? timing.periodMs : timing.delayMs;
     DWORD gap = time - held.lastTime;
-    bool repeat = held.identifier == identifier && !held.released && gap >= expected - expected / 4 &&
-                  gap <= expected * 2 + kRepeatSlackMs;
+    bool wentUpBefore = held.upSeen && static_cast<LONG>(time - held.upSeenAt) > 0;
+    bool repeat = held.identifier == identifier && !wentUpBefore && gap >= expected - expected / 4 &&
+                  gap <= missedReleaseTime(timing);
     held.identifier = identifier;
     held.lastTime = time;
     held.repeating = repeat;
-    held.released = false;
+    held.upSeen = false;
     return repeat;
+}
+
+void noteKeyUp(HeldHotkey& held, DWORD now) {
+    if (held.upSeen || static_cast<LONG>(now - held.lastTime) < 0) return;
+    held.upSeen = true;
+    held.upSeenAt = now;
 }

@@ -16,6 +16,7 @@ static LPARAM watchedGeneration;
 static WatchedKey pendingKeys[kMaxEntries];
 static int pendingCount;
 static LPARAM pendingGeneration;
+static DWORD pendingMissedRelease;
 
 static HWND launcherWindow;
 static HANDLE watchThread;
@@ -27,23 +28,8 @@ static HHOOK hook;
 // launcher's thread, which compares it with the last input.
 static volatile DWORD hookLastRan;
 
-static void readSystemModifiers(bool down[kModifierCount]) {
-    for (int i = 0; i < kModifierCount; ++i) down[i] = GetAsyncKeyState(kModifierKeyCodes[i]) < 0;
-}
-
-static LRESULT CALLBACK watchKeys(int code, WPARAM message, LPARAM data) {
-    if (code != HC_ACTION) return CallNextHookEx(nullptr, code, message, data);
-    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
-    hookLastRan = GetTickCount();
-    bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-    KeyDecision decision = decideKey(state, *key, down, watched, watchedCount, readSystemModifiers);
-    if (decision.startEntry != 0) PostMessageA(launcherWindow, kTakenOverKeyMessage, decision.startEntry, watchedGeneration);
-    if (decision.sendMask) {
-        // The release is sent again behind the mask key: from inside the
-        // hook, sent input would come after it.
-        PostThreadMessageA(GetCurrentThreadId(), kSendMaskMessage, key->vkCode, key->flags & LLKHF_EXTENDED);
-    }
-    return decision.swallow ? 1 : CallNextHookEx(nullptr, code, message, data);
+static bool systemKeyDown(UINT keyCode) {
+    return GetAsyncKeyState(static_cast<int>(keyCode)) < 0;
 }
 
 static void fillInput(INPUT& input, WORD keyCode, DWORD flags) {
@@ -55,18 +41,32 @@ static void fillInput(INPUT& input, WORD keyCode, DWORD flags) {
     input.ki.dwExtraInfo = kOwnInputMark;
 }
 
-// The mask key's press and release, then (a key code other than 0) the
-// modifier's release that was held back.
-static void sendMask(WORD releasedKey, bool extended) {
-    INPUT inputs[3];
+// The mask key's press and release.
+static void sendMask() {
+    INPUT inputs[2];
     fillInput(inputs[0], static_cast<WORD>(kMaskKey), 0);
     fillInput(inputs[1], static_cast<WORD>(kMaskKey), KEYEVENTF_KEYUP);
-    fillInput(inputs[2], releasedKey, KEYEVENTF_KEYUP | (extended ? KEYEVENTF_EXTENDEDKEY : 0));
-    SendInput(releasedKey != 0 ? 3 : 2, inputs, sizeof(INPUT));
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+static LRESULT CALLBACK watchKeys(int code, WPARAM message, LPARAM data) {
+    if (code != HC_ACTION) return CallNextHookEx(nullptr, code, message, data);
+    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
+    hookLastRan = GetTickCount();
+    bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    KeyDecision decision = decideKey(state, *key, down, watched, watchedCount, systemKeyDown);
+    // The mask goes in from inside the hook, before anything else this
+    // thread does: input sent now comes behind the events already queued,
+    // and the sooner it is sent the fewer there are. It also makes the
+    // launcher the last process that sent input before it starts the entry,
+    // which gives it the right to bring the started program forward.
+    if (decision.sendMask) sendMask();
+    if (decision.startEntry != 0) PostMessageA(launcherWindow, kTakenOverKeyMessage, decision.startEntry, watchedGeneration);
+    return decision.swallow ? 1 : CallNextHookEx(nullptr, code, message, data);
 }
 
 void claimForegroundRight() {
-    sendMask(0, false);
+    sendMask();
 }
 
 static DWORD installHook() {
@@ -79,25 +79,25 @@ static void takePendingTable() {
     watchedCount = pendingCount;
     for (int i = 0; i < watchedCount; ++i) watched[i] = pendingKeys[i];
     watchedGeneration = pendingGeneration;
+    state.missedReleaseMs = pendingMissedRelease;
 }
 
 static DWORD WINAPI runKeyWatch(void*) {
     MSG message;
     // The thread's queue, before anyone posts to it.
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    // Windows gives a low-level hook a few hundred milliseconds to answer;
+    // right after a start, when the machine is busiest, a thread of normal
+    // priority can miss that and lose the hook.
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
     takePendingTable();
-    RepeatTiming timing = systemRepeatTiming();
-    state.repeatWindow = timing.delayMs + timing.delayMs / 2 + kRepeatSlackMs;
-    readSystemModifiers(state.modifierDown);
+    adoptSystemKeys(state, systemKeyDown);
     installError = installHook();
     SetEvent(watchReady);
     if (hook == nullptr) return 0;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         if (message.hwnd != nullptr) continue;
         switch (message.message) {
-        case kSendMaskMessage:
-            sendMask(static_cast<WORD>(message.wParam), message.lParam != 0);
-            break;
         case kWatchTableMessage:
             takePendingTable();
             SetEvent(watchReady);
@@ -107,18 +107,12 @@ static DWORD WINAPI runKeyWatch(void*) {
             // two hooks of ours would see each key twice.
             UnhookWindowsHookEx(hook);
             installHook();
-            readSystemModifiers(state.modifierDown);
+            adoptSystemKeys(state, systemKeyDown);
             break;
         }
     }
     UnhookWindowsHookEx(hook);
     hook = nullptr;
-    // Ending in the middle of a press: the Windows key or Alt is still down
-    // after a swallowed key, and its release will pass unmasked.
-    if (state.maskPending &&
-        (GetAsyncKeyState(VK_LWIN) < 0 || GetAsyncKeyState(VK_RWIN) < 0 || GetAsyncKeyState(VK_MENU) < 0))
-        sendMask(0, false);
-    state.maskPending = false;
     return 0;
 }
 
@@ -138,11 +132,12 @@ static bool threadEnded() {
     return watchThread != nullptr && WaitForSingleObject(watchThread, 0) == WAIT_OBJECT_0;
 }
 
-DWORD startKeyWatch(HWND window, const WatchedKey* keys, int count, LPARAM generation) {
+DWORD startKeyWatch(HWND window, const WatchedKey* keys, int count, LPARAM generation, const RepeatTiming& timing) {
     launcherWindow = window;
     pendingCount = count < kMaxEntries ? count : kMaxEntries;
     for (int i = 0; i < pendingCount; ++i) pendingKeys[i] = keys[i];
     pendingGeneration = generation;
+    pendingMissedRelease = missedReleaseTime(timing);
     if (watchReady == nullptr) watchReady = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     if (threadEnded()) stopKeyWatch();
     if (watchThread == nullptr) return startThread();
@@ -160,22 +155,76 @@ void stopKeyWatch() {
     watchThreadId = 0;
 }
 
-bool checkKeyWatch(bool always) {
+// A process's integrity level (its rank); 0 on systems before Vista, which
+// have none. False when the process or its token cannot be asked.
+static bool processRank(DWORD process, DWORD& rank) {
+    HANDLE handle = OpenProcess(kQueryLimitedInformation, FALSE, process);
+    if (handle == nullptr) handle = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, process);
+    if (handle == nullptr) return false;
+    bool known = false;
+    HANDLE token = nullptr;
+    if (OpenProcessToken(handle, TOKEN_QUERY, &token)) {
+        // A label and its SID, with room to spare.
+        DWORD buffer[32];
+        DWORD size = 0;
+        if (GetTokenInformation(token, static_cast<TOKEN_INFORMATION_CLASS>(kTokenIntegrityLevel), buffer,
+                                sizeof buffer, &size)) {
+            PSID label = reinterpret_cast<SID_AND_ATTRIBUTES*>(buffer)->Sid;
+            rank = *GetSidSubAuthority(label, *GetSidSubAuthorityCount(label) - 1u);
+            known = true;
+        } else if (GetLastError() == ERROR_INVALID_PARAMETER) {
+            rank = 0;
+            known = true;
+        }
+        CloseHandle(token);
+    }
+    CloseHandle(handle);
+    return known;
+}
+
+// Whether the window in front belongs to a program of higher rank than the
+// launcher (run as administrator): keys typed there reach no hook of ours,
+// so its keys held down say nothing of the hook. A program whose rank
+// cannot be read counts as higher.
+static bool frontOutranksLauncher() {
+    HWND front = GetForegroundWindow();
+    DWORD process = 0;
+    if (front == nullptr || GetWindowThreadProcessId(front, &process) == 0) return false;
+    if (process == GetCurrentProcessId()) return false;
+    DWORD own = 0, theirs = 0;
+    return processRank(GetCurrentProcessId(), own) && (!processRank(process, theirs) || theirs > own);
+}
+
+bool checkKeyWatch() {
     if (watchThread == nullptr) return false;
     if (threadEnded()) {
         stopKeyWatch();
         startThread();
         return true;
     }
-    // Input the hook never saw: Windows removed it, or the input was the
-    // mouse's or went where no hook is called (a secure desktop, a window of
-    // a program run as administrator). A needless reinstall costs a few
-    // microseconds and nobody sees it.
+    // Nothing to look at while all input since the hook last ran was seen.
     LASTINPUTINFO input = {sizeof input, 0};
-    if (!always && (!GetLastInputInfo(&input) ||
-                    static_cast<LONG>(input.dwTime - hookLastRan) <= static_cast<LONG>(kHookSilenceMs)))
+    if (!GetLastInputInfo(&input) ||
+        static_cast<LONG>(input.dwTime - hookLastRan) <= static_cast<LONG>(kHookSilenceMs))
         return false;
+    // Input the hook did not see is mostly the mouse's, which no keyboard
+    // hook is called for, or keys swallowed by a hook installed after ours
+    // (a remote-desktop client): neither is a reason to install ours again,
+    // which would put it ahead of that hook. Windows removing our hook shows
+    // as a key the system has down and the hook never saw go down; the look
+    // is made twice, as the system takes a key's state only once every hook
+    // has answered. An administrator's window in front gets keys no hook of
+    // ours sees, and on a secure desktop the system gives no key states.
+    if (!missedKeyboardInput(state, systemKeyDown)) return false;
+    Sleep(kMissedKeyRecheckMs);
+    if (!missedKeyboardInput(state, systemKeyDown) || frontOutranksLauncher()) return false;
     hookLastRan = GetTickCount();
     PostThreadMessageA(watchThreadId, kReinstallMessage, 0, 0);
     return true;
+}
+
+void refreshRepeatTiming(const RepeatTiming& timing) {
+    // Read by the hook on its own thread: one aligned word.
+    state.missedReleaseMs = missedReleaseTime(timing);
+    pendingMissedRelease = state.missedReleaseMs;
 }

@@ -18,9 +18,6 @@ constexpr UINT kReportFailuresMessage = WM_USER + 103;
 // Posted by the keyboard hook's thread when a taken-over key is pressed
 // (wParam: the entry number, lParam: the table's generation).
 constexpr UINT kTakenOverKeyMessage = WM_USER + 104;
-// Posted to the hook's own thread: send the mask key, then release the
-// modifier held back (wParam: its key code, lParam: its extended flag).
-constexpr UINT kSendMaskMessage = WM_APP + 1;
 // Posted to the hook's own thread: take the table handed over.
 constexpr UINT kWatchTableMessage = WM_APP + 2;
 // Posted to the hook's own thread: install the hook anew.
@@ -40,13 +37,17 @@ constexpr UINT kHeldKeyPollMs = 15;
 // Timer that looks whether Windows removed the hook, and how often.
 constexpr UINT_PTR kHookCheckTimer = 2;
 constexpr UINT kHookCheckMs = 2000;
-// Input this long after the hook last ran means it is gone.
+// Input this long after the hook last ran is looked at more closely.
 constexpr DWORD kHookSilenceMs = 1000;
+// A key seen down that the hook never saw must still be so after this
+// long: the system takes a key's state only after every hook has answered.
+constexpr DWORD kMissedKeyRecheckMs = 30;
 // Timer that tries to register the taken-over keys again, and how often.
 constexpr UINT_PTR kRetryTimer = 3;
 constexpr UINT kRetryMs = 60000;
-// Leeway on the keyboard's repeat timing, for late repeats.
-constexpr DWORD kRepeatSlackMs = 100;
+// How late beyond twice the keyboard's delay a key's repeat may come (a
+// remote session's network, a busy machine) and still be one.
+constexpr DWORD kRepeatJitterMs = 1000;
 // Export of Wine's ntdll: Wine repeats hotkeys in spite of MOD_NOREPEAT.
 constexpr char kWineVersionExport[] = "wine_get_version";
 // Session changes (Windows XP on): wtsapi32's registration function, looked
@@ -84,6 +85,8 @@ constexpr char kHungLibrary[] = "user32.dll";
 constexpr char kHungFunction[] = "IsHungAppWindow";
 // PROCESS_QUERY_LIMITED_INFORMATION, which systems before Vista refuse.
 constexpr DWORD kQueryLimitedInformation = 0x1000;
+// TokenIntegrityLevel (Vista on): a process's rank; older systems refuse it.
+constexpr int kTokenIntegrityLevel = 25;
 // After a start, how long the launcher watches for the window it opens, the
 // timer it looks on and how often, and the most windows open before the
 // start it tells from new ones.

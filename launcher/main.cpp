@@ -109,6 +109,10 @@ static LRESULT CALLBACK launcherWndProc(HWND window, UINT message, WPARAM wParam
         else if (wParam == kStartWatchTimer) lookForStartedWindow(window);
         else onKeyWatchTimer(window, wParam);
         return 0;
+    // Control Panel and FilterKeys change the keyboard's delay and rate.
+    case WM_SETTINGCHANGE:
+        refreshKeyboardTiming();
+        return 0;
     case WM_POWERBROADCAST:
         if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) recoverKeys(window);
         return TRUE;

@@ -101,30 +101,87 @@ struct HeldByAnotherProgram {
     ~HeldByAnotherProgram() { UnregisterHotKey(nullptr, kId); }
 };
 
-Row keyToStart(int runs, bool takenOver) {
-    TempFolder scratch{"stamps"};
-    std::string stampFile = scratch.file("stamp.bin");
-    std::unique_ptr<HeldByAnotherProgram> held;
-    if (takenOver) held.reset(new HeldByAnotherProgram);
-    Launcher launcher(entry(1, "B", stampProgram(), stampFile) + "[2]\r\nKey=\r\n");
+// A floor program of the test programs' folder, started and waited for.
+struct FloorProgram {
+    Process process;
+    HWND window = nullptr;
+    explicit FloorProgram(const char* name, const std::string& arguments = "") {
+        process = Process::start(testProgramsFolder() + "\\" + name, "", arguments);
+        window = waitForWindow(process.id(), "OrvexIdleFloor");
+        WaitForInputIdle(process.handle(), 5000);
+    }
+    ~FloorProgram() {
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        process.waitForExit();
+    }
+};
+
+// Windows+B pressed in front of the benchmark's window until the stamp
+// program has started; milliseconds per run that started.
+std::vector<double> keyStarts(int runs, const std::string& stampFile) {
     ForegroundWindow front("bench");
-    std::vector<double> viaKey, direct;
+    std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         front.bringToFront();
         pump(100);
         LONGLONG start = now();
         pressWinChord({}, 'B');
         LONGLONG started = waitForStamp(stampFile);
-        if (started != 0) viaKey.push_back(seconds(started - start) * 1000);
-        pump(100);
-        start = now();
-        ShellExecuteA(nullptr, nullptr, stampProgram().c_str(), stampFile.c_str(), "", SW_SHOW);
-        started = waitForStamp(stampFile);
-        if (started != 0) direct.push_back(seconds(started - start) * 1000);
+        if (started != 0) times.push_back(seconds(started - start) * 1000);
     }
-    return {takenOver ? "Key to start through a taken-over key (another program registered it first)"
-                      : "Key to start (SendInput of Windows+key to the started program's first instruction)",
-            median(viaKey), median(direct), "ms", "at most 1.05"};
+    return times;
+}
+
+std::vector<double> directStarts(int runs, const std::string& stampFile) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        pump(100);
+        LONGLONG start = now();
+        ShellExecuteA(nullptr, nullptr, stampProgram().c_str(), stampFile.c_str(), "", SW_SHOW);
+        LONGLONG started = waitForStamp(stampFile);
+        if (started != 0) times.push_back(seconds(started - start) * 1000);
+    }
+    return times;
+}
+
+// The launcher's key against ShellExecuteA straight from the benchmark;
+// the taken-over key also against a bare program whose own hook takes
+// Windows+B over and starts the same program, which has the same hook's
+// costs: the rounds alternate the two, each running alone.
+std::vector<Row> keyToStart(int runs, bool takenOver) {
+    TempFolder scratch{"stamps"};
+    std::string stampFile = scratch.file("stamp.bin");
+    std::unique_ptr<HeldByAnotherProgram> held;
+    if (takenOver) held.reset(new HeldByAnotherProgram);
+    std::vector<double> viaKey, direct, viaFloor;
+    const int rounds = takenOver ? runs : 1;
+    for (int round = 0; round < rounds; ++round) {
+        int each = takenOver ? 1 : runs;
+        auto measureLauncher = [&] {
+            Launcher launcher(entry(1, "B", stampProgram(), stampFile) + "[2]\r\nKey=\r\n");
+            for (double t : keyStarts(each, stampFile)) viaKey.push_back(t);
+            for (double t : directStarts(each, stampFile)) direct.push_back(t);
+        };
+        auto measureFloor = [&] {
+            FloorProgram floor("hookfloor.exe", stampProgram() + " " + stampFile);
+            for (double t : keyStarts(each, stampFile)) viaFloor.push_back(t);
+        };
+        if (takenOver && round % 2 == 1) {
+            measureFloor();
+            measureLauncher();
+        } else {
+            measureLauncher();
+            if (takenOver) measureFloor();
+        }
+    }
+    if (!takenOver)
+        return {{"Key to start (SendInput of Windows+key to the started program's first instruction)", median(viaKey),
+                 median(direct), "ms", "at most 1.05"}};
+    return {{"Key to start through a taken-over key, against a bare program whose hook takes the key over and starts "
+             "the program",
+             median(viaKey), median(viaFloor), "ms", "at most 1.05"},
+            {"Key to start through a taken-over key (another program registered it first), against ShellExecuteA",
+             median(viaKey), median(direct), "ms", "(for information)"}};
 }
 
 // A low-level hook of the benchmark's own, installed before the program
@@ -170,34 +227,30 @@ std::vector<INPUT> typing() {
     return inputs;
 }
 
-// A floor program of the test programs' folder, started and waited for.
-struct FloorProgram {
-    Process process;
-    HWND window = nullptr;
-    explicit FloorProgram(const char* name) {
-        process = Process::start(testProgramsFolder() + "\\" + name);
-        window = waitForWindow(process.id(), "OrvexIdleFloor");
-        WaitForInputIdle(process.handle(), 5000);
-    }
-    ~FloorProgram() {
-        PostMessageA(window, WM_CLOSE, 0, 0);
-        process.waitForExit();
-    }
-};
-
 Row typingCost(int runs) {
     KeyArrival arrival;
     ForegroundWindow front("bench");
     std::vector<INPUT> inputs = typing();
     std::vector<double> launcherTimes, floorTimes;
-    {
+    // Which hook is measured first moved the figure more than the hooks
+    // did: the rounds alternate them, each running alone.
+    auto measureLauncher = [&] {
         HeldByAnotherProgram held;
         Launcher launcher(entries(30, "f.exe"));
-        for (int i = 0; i < runs; ++i) launcherTimes.push_back(arrival.timeFor(inputs));
-    }
-    {
+        launcherTimes.push_back(arrival.timeFor(inputs));
+    };
+    auto measureFloor = [&] {
         FloorProgram floor("hookidle.exe");
-        for (int i = 0; i < runs; ++i) floorTimes.push_back(arrival.timeFor(inputs));
+        floorTimes.push_back(arrival.timeFor(inputs));
+    };
+    for (int i = 0; i < runs; ++i) {
+        if (i % 2 == 0) {
+            measureLauncher();
+            measureFloor();
+        } else {
+            measureFloor();
+            measureLauncher();
+        }
     }
     return {"Typing cost: 2,000 key events that match no entry through the launcher's hook, against a bare hook",
             median(launcherTimes), median(floorTimes), "ms", "at most 1.10"};
@@ -442,7 +495,11 @@ int main(int argc, char** argv) {
         std::function<std::vector<Row>()> measure;
     };
     const Figure figures[] = {
-        {"Key to start", [&] { return std::vector<Row>{keyToStart(runs, false), keyToStart(runs, true)}; }},
+        {"Key to start", [&] {
+             std::vector<Row> rows = keyToStart(runs, false);
+             for (const Row& row : keyToStart(runs, true)) rows.push_back(row);
+             return rows;
+         }},
         {"Key to shown", [&] { return std::vector<Row>{keyToShown(runs)}; }},
         {"Typing cost", [&] { return std::vector<Row>{typingCost(runs)}; }},
         {"Reload", [&] { return std::vector<Row>{reload(runs)}; }},

@@ -6,8 +6,59 @@
 // the user waits to see. Built with IDLE_SHOWS_WINDOW it registers
 // Windows+A and brings the window whose handle its command line gives (in
 // decimal) to the front on each press: the floor for a key that shows a
-// window already open.
+// window already open. Built with IDLE_TAKES_B it has a thread whose
+// low-level hook swallows Windows+B and posts to its window, which starts
+// the program its command line names with the rest as parameters
+// (ShellExecuteA): the floor for a key taken over by the launcher's hook.
 #include <windows.h>
+#ifdef IDLE_TAKES_B
+#include <shellapi.h>
+#endif
+
+#ifdef IDLE_TAKES_B
+static HWND floorWindow;
+static bool windowsKeyDown;
+static bool swallowingB;
+
+static LRESULT CALLBACK takeWindowsB(int code, WPARAM message, LPARAM data) {
+    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
+    bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    if (code == HC_ACTION && (key->vkCode == VK_LWIN || key->vkCode == VK_RWIN)) windowsKeyDown = down;
+    if (code == HC_ACTION && key->vkCode == 'B' && (swallowingB || (down && windowsKeyDown))) {
+        if (down && !swallowingB) PostMessageA(floorWindow, WM_APP, 0, 0);
+        swallowingB = down;
+        return 1;
+    }
+    return CallNextHookEx(nullptr, code, message, data);
+}
+
+static DWORD WINAPI runHook(void*) {
+    HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, takeWindowsB, GetModuleHandleA(nullptr), 0);
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    }
+    UnhookWindowsHookEx(hook);
+    return 0;
+}
+
+// The program and its parameters from the command line: the first word
+// after the floor's own name, and the rest (the benchmark's paths hold no
+// spaces).
+static char startedFile[MAX_PATH];
+static const char* startedParameters = "";
+
+static void readCommandLine() {
+    const char* text = GetCommandLineA();
+    bool quoted = false;
+    while (*text != '\0' && (quoted || *text != ' ')) quoted ^= *text++ == '"';
+    while (*text == ' ') ++text;
+    int length = 0;
+    while (*text != '\0' && *text != ' ' && length < MAX_PATH - 1) startedFile[length++] = *text++;
+    startedFile[length] = '\0';
+    while (*text == ' ') ++text;
+    startedParameters = text;
+}
+#endif
 
 #ifdef IDLE_WITH_HOOK
 static LRESULT CALLBACK passEveryKey(int code, WPARAM message, LPARAM data) {
@@ -32,6 +83,12 @@ static LRESULT CALLBACK idleWndProc(HWND window, UINT message, WPARAM wParam, LP
 #ifdef IDLE_SHOWS_WINDOW
     if (message == WM_HOTKEY) {
         SetForegroundWindow(shownWindow);
+        return 0;
+    }
+#endif
+#ifdef IDLE_TAKES_B
+    if (message == WM_APP) {
+        ShellExecuteA(window, nullptr, startedFile, startedParameters, nullptr, SW_SHOW);
         return 0;
     }
 #endif
@@ -67,6 +124,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     RegisterHotKey(window, 1, MOD_WIN, 'A');
 #else
     (void)window;
+#endif
+#ifdef IDLE_TAKES_B
+    floorWindow = window;
+    readCommandLine();
+    CreateThread(nullptr, 64 * 1024, runHook, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
 #endif
 #ifdef IDLE_WITH_HOOK
     CreateThread(nullptr, 64 * 1024, runHook, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);

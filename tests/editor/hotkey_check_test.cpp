@@ -110,28 +110,42 @@ TEST_F(EditorTest, AKeyTheLauncherWouldFailToRegisterIsAskedAboutBeforeAnythingI
     }
 }
 
-// Windows locks the screen on Windows+L whatever a program registers or
-// hooks: the key cannot be kept, and the dialog goes back to the field.
-TEST_F(EditorTest, WindowsLIsRefusedWithAReason) {
+// Keys no entry can have: Windows locks the screen on Windows+L whatever a
+// program registers or hooks, and the launcher sends the mask key (0xE8)
+// itself, which would press such an entry. The key cannot be kept, and the
+// dialog goes back to the field.
+TEST_F(EditorTest, KeysNoEntryCanHaveAreRefusedWithAReason) {
+    struct Case {
+        const char* what;
+        WORD key;
+        const char* text;
+    } cases[] = {
+        {"Windows+L", 'L', "Windows + L は画面のロックに使われるため、使用できません。\r\n別のキーを選んでください。"},
+        {"the mask key", 0xE8,
+         "このキーはランチャーが内部で使用するため、使用できません。\r\n別のキーを選んでください。"},
+    };
     const std::string before = entrySection(1, "N", 0, "notepad.exe", "メモ帳") + endSection(2);
-    writeSettings(before);
-    LauncherStandIn launcher;
-    openEditor();
-    HWND entryDialog = nullptr;
-    MessageBoxSeen box = addEntryForBox(2, 'L', "q.exe", entryDialog);
-    ASSERT_TRUE(box.found());
-    EXPECT_EQ(box.caption, "Orvex Fenlo 設定");
-    EXPECT_EQ(box.text, "Windows + L は画面のロックに使われるため、使用できません。\r\n別のキーを選んでください。");
-    pressMessageBoxButton(box, IDOK);
-    HWND field = GetDlgItem(entryDialog, control::kHotkey);
-    EXPECT_TRUE(waitUntil([&] { return focusedWindow(entryDialog) == field; }, 2000));
-    EXPECT_EQ(settings(), before);
-    EXPECT_EQ(launcher.reloads(), 0);
-    // Emptied, the field leaves the table as it was.
-    SendMessageA(field, HKM_SETHOTKEY, 0, 0);
-    ASSERT_TRUE(pressEntryOk(entryDialog));
-    EXPECT_EQ(settings(), before);
-    closeEditor();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeSettings(before);
+        LauncherStandIn launcher;
+        openEditor();
+        HWND entryDialog = nullptr;
+        MessageBoxSeen box = addEntryForBox(2, c.key, "q.exe", entryDialog);
+        ASSERT_TRUE(box.found());
+        EXPECT_EQ(box.caption, "Orvex Fenlo 設定");
+        EXPECT_EQ(box.text, c.text);
+        pressMessageBoxButton(box, IDOK);
+        HWND field = GetDlgItem(entryDialog, control::kHotkey);
+        EXPECT_TRUE(waitUntil([&] { return focusedWindow(entryDialog) == field; }, 2000));
+        EXPECT_EQ(settings(), before);
+        EXPECT_EQ(launcher.reloads(), 0);
+        // Emptied, the field leaves the table as it was.
+        SendMessageA(field, HKM_SETHOTKEY, 0, 0);
+        ASSERT_TRUE(pressEntryOk(entryDialog));
+        EXPECT_EQ(settings(), before);
+        closeEditor();
+    }
 }
 
 }  // namespace

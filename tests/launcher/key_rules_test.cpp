@@ -12,14 +12,15 @@
 
 namespace {
 
-// What the system says of the modifiers when the hook asks.
+// What the system says of each key when the hook asks: its state before
+// the event being decided.
 bool systemDown[256];
 
-void readModifiers(bool down[kModifierCount]) {
-    for (int i = 0; i < kModifierCount; ++i) down[i] = systemDown[kModifierKeyCodes[i]];
+bool readKey(UINT keyCode) {
+    return systemDown[keyCode & 0xFF];
 }
 
-enum Expect { pass, swallow, mask, start1, start2 };
+enum Expect { pass, swallow, start1, start2 };
 
 struct Step {
     BYTE key;
@@ -35,11 +36,12 @@ const WatchedKey kWatched[] = {
 };
 
 // Plays steps through one state; a step with key 0 stands for a reload:
-// the table is handed over again and the state goes on.
+// the table is handed over again and the state goes on. Every start sends
+// the mask key with it, and nothing else does.
 void play(const char* what, const std::vector<Step>& steps) {
     SCOPED_TRACE(what);
     KeyWatchState state = {};
-    state.repeatWindow = 850;  // a delay of 500 ms
+    state.missedReleaseMs = missedReleaseTime(RepeatTiming{500, 33});
     for (bool& down : systemDown) down = false;
     int at = 0;
     for (const Step& step : steps) {
@@ -55,23 +57,31 @@ void play(const char* what, const std::vector<Step>& steps) {
         if (step.key == VK_RMENU || step.key == VK_RCONTROL || step.key == VK_LWIN || step.key == VK_RWIN)
             key.flags = LLKHF_EXTENDED;
         key.time = step.time;
-        KeyDecision decision = decideKey(state, key, step.down, kWatched, 2, readModifiers);
-        // The system learns of a key only when it passes; a swallowed
-        // modifier release comes back behind the mask key.
-        if (!decision.swallow || decision.sendMask) systemDown[step.key] = step.down;
+        KeyDecision decision = decideKey(state, key, step.down, kWatched, 2, readKey);
+        // The system learns of a key only when it passes.
+        if (!decision.swallow) systemDown[step.key] = step.down;
         Expect got = decision.startEntry == 1   ? start1
                      : decision.startEntry == 2 ? start2
-                     : decision.sendMask        ? mask
                      : decision.swallow         ? swallow
                                                 : pass;
         EXPECT_EQ(got, step.expect);
         if (decision.startEntry != 0) EXPECT_TRUE(decision.swallow);
+        EXPECT_EQ(decision.sendMask, decision.startEntry != 0);
     }
 }
 
 TEST(KeyDecisions, KeySequences) {
-    play("Windows+N is taken over, its release swallowed, the Windows key's release masked",
-         {{VK_LWIN, true, 0, pass}, {'N', true, 10, start1}, {'N', false, 20, swallow}, {VK_LWIN, false, 30, mask}});
+    play("Windows+N is taken over with the mask key, its release swallowed, the Windows key's release passes",
+         {{VK_LWIN, true, 0, pass}, {'N', true, 10, start1}, {'N', false, 20, swallow}, {VK_LWIN, false, 30, pass}});
+    play("one batch: the Windows key's release and the next key are decided before the mask arrives, and pass",
+         {{VK_LWIN, true, 0, pass},
+          {'N', true, 0, start1},
+          {'N', false, 0, swallow},
+          {VK_LWIN, false, 0, pass},
+          {'H', true, 0, pass},
+          {'H', false, 0, pass},
+          {VK_LWIN, true, 1, pass},
+          {VK_LWIN, false, 2, pass}});
     play("the lock screen: the Windows key went up where no hook runs; a plain N is typing",
          {{VK_LWIN, true, 0, pass},
           {'L', true, 10, pass},
@@ -79,29 +89,41 @@ TEST(KeyDecisions, KeySequences) {
           {VK_LWIN, false, 30, pass, false},
           {'N', true, 5000, pass},
           {'N', false, 5010, pass}});
-    play("a press that passed keeps passing: Windows+Shift+N, Shift let go, N repeating",
+    play("the Windows key went down where no hook runs (an administrator's window): Windows+N still starts",
+         {{VK_LWIN, true, 0, pass, false},
+          {'N', true, 100, start1},
+          {'N', false, 110, swallow},
+          {VK_LWIN, false, 120, pass}});
+    play("a press that passed keeps passing, however late its repeats: Windows+Shift+N, Shift let go",
          {{VK_LWIN, true, 0, pass},
           {VK_LSHIFT, true, 10, pass},
           {'N', true, 20, pass},
           {VK_LSHIFT, false, 30, pass},
-          {'N', true, 520, pass},
-          {'N', true, 553, pass},
-          {'N', false, 560, pass},
-          {VK_LWIN, false, 570, pass}});
+          {'N', true, 4000, pass},
+          {'N', true, 4033, pass},
+          {'N', false, 4040, pass},
+          {VK_LWIN, false, 4050, pass}});
     play("repeats of a swallowed key are swallowed and start nothing, with or without the Windows key",
          {{VK_LWIN, true, 0, pass},
           {'N', true, 10, start1},
           {'N', true, 510, swallow},
-          {VK_LWIN, false, 520, mask},
+          {VK_LWIN, false, 520, pass},
           {'N', true, 543, swallow},
           {'N', false, 550, swallow}});
-    play("Alt let go first: the mask key comes before Alt's release, and serves the Windows key too",
+    play("a first repeat later than the keyboard's delay (raised since, or a remote session) is still a repeat",
+         {{VK_LWIN, true, 0, pass},
+          {'N', true, 10, start1},
+          {'N', true, 1400, swallow},
+          {VK_LWIN, false, 1410, pass},
+          {'N', true, 1433, swallow},
+          {'N', false, 1440, swallow}});
+    play("Alt let go first: the mask key went in with the key, every modifier's release passes",
          {{VK_LWIN, true, 0, pass},
           {VK_LCONTROL, true, 10, pass},
           {VK_LMENU, true, 20, pass},
           {'X', true, 30, start2},
           {'X', false, 40, swallow},
-          {VK_LMENU, false, 50, mask},
+          {VK_LMENU, false, 50, pass},
           {VK_LCONTROL, false, 60, pass},
           {VK_LWIN, false, 70, pass}});
     play("the right Alt and the right Windows key count as well",
@@ -111,15 +133,15 @@ TEST(KeyDecisions, KeySequences) {
           {'X', true, 30, start2},
           {'X', false, 40, swallow},
           {VK_RCONTROL, false, 50, pass},
-          {VK_RWIN, false, 60, mask},
+          {VK_RWIN, false, 60, pass},
           {VK_RMENU, false, 70, pass}});
-    play("a reload in the middle of a press: the repeat is still swallowed, the release masked",
+    play("a reload in the middle of a press: the repeat is still swallowed",
          {{VK_LWIN, true, 0, pass},
           {'N', true, 10, start1},
           {0, true, 0, pass},
           {'N', true, 510, swallow},
           {'N', false, 520, swallow},
-          {VK_LWIN, false, 530, mask}});
+          {VK_LWIN, false, 530, pass}});
     play("quick presses each start, however close",
          {{VK_LWIN, true, 0, pass},
           {'N', true, 1, start1},
@@ -128,14 +150,21 @@ TEST(KeyDecisions, KeySequences) {
           {'N', false, 2, swallow},
           {'N', true, 3, start1},
           {'N', false, 3, swallow},
-          {VK_LWIN, false, 4, mask}});
+          {VK_LWIN, false, 4, pass}});
     play("a swallowed key whose release the hook missed is typed again later: a new press",
          {{VK_LWIN, true, 0, pass},
           {'N', true, 10, start1},
-          {VK_LWIN, false, 20, mask},
+          {VK_LWIN, false, 20, pass},
           {'N', false, 30, pass, false},
           {'N', true, 5000, pass},
           {'N', false, 5010, pass}});
+    play("a passed key whose release the hook missed is pressed again: a new press, which matches",
+         {{'N', true, 0, pass},
+          {'N', false, 10, pass, false},
+          {VK_LWIN, true, 20, pass},
+          {'N', true, 30, start1},
+          {'N', false, 40, swallow},
+          {VK_LWIN, false, 50, pass}});
     play("other modifiers, or none but the Windows key for X, match nothing",
          {{VK_LWIN, true, 0, pass},
           {VK_LSHIFT, true, 10, pass},
@@ -155,26 +184,66 @@ TEST(KeyDecisions, OwnInputAndKeyCodesBeyondTheTablePass) {
     KBDLLHOOKSTRUCT key = {};
     key.vkCode = 'N';
     key.dwExtraInfo = kOwnInputMark;
-    KeyDecision own = decideKey(state, key, true, kWatched, 2, readModifiers);
+    KeyDecision own = decideKey(state, key, true, kWatched, 2, readKey);
     EXPECT_FALSE(own.swallow);
     EXPECT_EQ(own.startEntry, 0u);
     key.dwExtraInfo = 0;
     key.vkCode = 0x14E;
-    EXPECT_FALSE(decideKey(state, key, true, kWatched, 2, readModifiers).swallow);
+    EXPECT_FALSE(decideKey(state, key, true, kWatched, 2, readKey).swallow);
 }
 
-TEST(HotkeyRepeats, RepeatsComeAtTheKeyboardsDelayAndRate) {
-    const RepeatTiming timing = {500, 33};
+// Only the keyboard tells a hook that Windows removed: a key the system
+// has down whose press the hook never saw.
+TEST(KeyDecisions, KeyboardInputTheHookMissed) {
     struct Case {
         const char* what;
-        std::vector<DWORD> times;  // WM_HOTKEY of entry 1; 0xFFFFFFFF: the key seen up
+        std::vector<BYTE> systemKeys;  // down for the system
+        std::vector<BYTE> hookKeys;    // seen going down by the hook (passed)
+        bool missed;
+    } cases[] = {
+        {"nothing held", {}, {}, false},
+        {"a key the hook saw", {'Q'}, {'Q'}, false},
+        {"a key the hook never saw", {'Q'}, {}, true},
+        {"the Windows key the hook never saw", {VK_LWIN}, {}, true},
+        {"Shift the hook saw, with its generic code as well", {VK_LSHIFT, VK_SHIFT}, {VK_LSHIFT}, false},
+        {"a mouse button: the mouse says nothing of a keyboard hook", {VK_LBUTTON, VK_RBUTTON, VK_XBUTTON2}, {}, false},
+        {"the launcher's own mask key", {0xE8}, {}, false},
+        {"a key the hook saw, up for the system", {}, {'N'}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool& down : systemDown) down = false;
+        for (BYTE key : c.systemKeys) systemDown[key] = true;
+        KeyWatchState state = {};
+        for (BYTE key : c.hookKeys) {
+            KBDLLHOOKSTRUCT event = {};
+            event.vkCode = key;
+            if (key == VK_LWIN) event.flags = LLKHF_EXTENDED;
+            decideKey(state, event, true, kWatched, 0, readKey);
+        }
+        EXPECT_EQ(missedKeyboardInput(state, readKey), c.missed);
+        // A hook installed anew takes what is held as it is: held keys pass.
+        adoptSystemKeys(state, readKey);
+        EXPECT_FALSE(missedKeyboardInput(state, readKey));
+    }
+}
+
+TEST(HotkeyRepeats, RepeatsComeAtTheKeyboardsDelayAndRateAndNeverAfterTheKeyWentUp) {
+    const RepeatTiming timing = {500, 33};
+    // kUp at a time: the key was seen up then.
+    constexpr DWORD kUp = 0x80000000;
+    struct Case {
+        const char* what;
+        std::vector<DWORD> times;  // WM_HOTKEY of entry 1, or kUp | the tick it was seen up
         std::vector<bool> repeats;
     } cases[] = {
         {"one press held: the delay, then the rate", {1000, 1500, 1533, 1566, 1600}, {false, true, true, true, true}},
         {"presses sooner than any repeat", {1000, 1001, 1002, 1003}, {false, false, false, false}},
         {"a press long after", {1000, 1500, 4000}, {false, true, false}},
-        {"a press after a release the poll saw, at repeat time", {1000, 0xFFFFFFFF, 1500}, {false, false}},
+        {"a press after the key was seen up, at repeat time", {1000, kUp | 1200, 1500}, {false, false}},
+        {"a repeat sent before the key was seen up, handled after", {1000, 1500, kUp | 1540, 1533}, {false, true, true}},
         {"a late first repeat still counts", {1000, 1600}, {false, true}},
+        {"repeats as late as a busy machine makes them", {1000, 2400, 2900}, {false, true, true}},
         {"a gap of the rate right after a press is a press", {1000, 1033}, {false, false}},
     };
     for (const Case& c : cases) {
@@ -182,8 +251,8 @@ TEST(HotkeyRepeats, RepeatsComeAtTheKeyboardsDelayAndRate) {
         HeldHotkey held = {};
         size_t r = 0;
         for (DWORD time : c.times) {
-            if (time == 0xFFFFFFFF) {
-                held.released = true;
+            if (time & kUp) {
+                noteKeyUp(held, time & ~kUp);
                 continue;
             }
             ASSERT_LT(r, c.repeats.size());

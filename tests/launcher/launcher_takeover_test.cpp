@@ -480,4 +480,87 @@ TEST_F(TakeoverTest, AHookRemovedBehindTheLaunchersBackComesBack) {
     stopLauncher();
 }
 
+// Keys often come in one batch (a USB report, a remote-desktop packet,
+// another program's SendInput): the Windows key's release and the next key
+// are decided before anything the launcher sends after a swallowed key.
+// The release passes at once, so the shell never sees the next key with
+// the Windows key still down, and the key is typed whole.
+TEST_F(TakeoverTest, ABatchThatLetsGoOfTheWindowsKeyGivesTheShellNoChordOfTheNextKey) {
+    addProbe("n.exe");
+    ASSERT_TRUE(shell.hold(MOD_WIN, 'N'));
+    ASSERT_TRUE(shell.hold(MOD_WIN, 'H'));
+    writeSettings(section(1, "N", 0, folder.file("n.exe")) + terminator(2));
+    startLauncher();
+    ForegroundWindow front;
+    shell.takeKeys();
+    sendKeys({{VK_LWIN, true}, {'N', true}, {'N', false}, {VK_LWIN, false}, {'H', true}, {'H', false}});
+    expectStarts("n.exe", 1);
+    EXPECT_EQ(shell.presses(MOD_WIN, 'H'), 0) << "the shell saw Windows+H";
+    std::vector<KeySeen> seen = shell.takeKeys();
+    std::vector<KeySeen> typed = keysOf(seen, 'H');
+    ASSERT_EQ(typed.size(), 2u) << "the typed H was lost";
+    EXPECT_TRUE(typed[0].down);
+    EXPECT_TRUE(keysOf(seen, 'N').empty());
+    EXPECT_EQ(keysOf(seen, kMaskKey).size(), 2u);
+    stopLauncher();
+}
+
+// A remote-desktop client catches Windows combinations with a hook of its
+// own, installed after the launcher's and so asked first. The launcher
+// must not install its hook again, ahead of the client's, for input its
+// hook never sees: the mouse, or keys the client swallowed.
+TEST_F(TakeoverTest, AHookInstalledLaterKeepsItsPlaceWhileTheMouseMoves) {
+    addProbe("n.exe");
+    ASSERT_TRUE(shell.hold(MOD_WIN, 'N'));
+    writeSettings(section(1, "N", 0, folder.file("n.exe")) + terminator(2));
+    startLauncher();
+    ForegroundWindow front;
+    {
+        RemoteClientStandIn client('N');
+        pressWinChord({}, 'N');
+        EXPECT_EQ(client.presses(), 1);
+        // The launcher looks at its hook every two seconds (its own clock,
+        // also in the slower guest).
+        DWORD began = GetTickCount();
+        for (int step = 0; GetTickCount() - began < 3000; ++step) {
+            INPUT move = {};
+            move.type = INPUT_MOUSE;
+            move.mi.dx = (step % 2) ? 3 : -3;
+            move.mi.dwFlags = MOUSEEVENTF_MOVE;
+            SendInput(1, &move, sizeof move);
+            pump(100);
+        }
+        pressWinChord({}, 'N');
+        EXPECT_EQ(client.presses(), 2);
+        expectStarts("n.exe", 0);
+    }
+    // Once the client is gone, the launcher's hook has the key again.
+    pressWinChord({}, 'N');
+    expectStarts("n.exe", 1);
+    EXPECT_EQ(shell.presses(MOD_WIN, 'N'), 0);
+    stopLauncher();
+}
+
+// The launcher sends the mask key (0xE8) with the Windows key down after
+// every key it takes over; an entry on that code would be pressed by each.
+// A hand-edited file can hold one: the launcher does not bind it and says so.
+TEST_F(TakeoverTest, AnEntryOnTheMaskKeyIsNeverBoundOrPressed) {
+    addProbe("n.exe");
+    addProbe("m.exe");
+    ASSERT_TRUE(shell.hold(MOD_WIN, 'N'));
+    writeSettings(section(1, "N", 0, folder.file("n.exe")) + section(2, "#232", 0, folder.file("m.exe")) +
+                  terminator(3));
+    startLauncher();
+    MessageBoxSeen box = waitForMessageBox(launcher.id());
+    ASSERT_TRUE(box.found());
+    EXPECT_EQ(box.text, registerFailedText(2));
+    closeMessageBox(box);
+    ForegroundWindow front;
+    pressWinChord({}, 'N');
+    expectStarts("n.exe", 1);
+    pump(500);
+    expectStarts("m.exe", 0);
+    stopLauncher();
+}
+
 }  // namespace

@@ -75,6 +75,28 @@ void ShellStandIn::tearDown() {
     instance_ = nullptr;
 }
 
+RemoteClientStandIn* RemoteClientStandIn::instance_ = nullptr;
+
+int RemoteClientStandIn::presses() {
+    pump(200);
+    return static_cast<int>(InterlockedCompareExchange(&presses_, 0, 0));
+}
+
+LRESULT CALLBACK RemoteClientStandIn::watch(int code, WPARAM message, LPARAM data) {
+    RemoteClientStandIn* self = instance_;
+    if (code != HC_ACTION || self == nullptr) return CallNextHookEx(nullptr, code, message, data);
+    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
+    bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    if (key->vkCode == VK_LWIN || key->vkCode == VK_RWIN) self->winDown_ = down;
+    if (key->vkCode == self->key_) {
+        bool swallow = self->swallowing_ || (down && self->winDown_);
+        if (down && self->winDown_ && !self->swallowing_) InterlockedIncrement(&self->presses_);
+        self->swallowing_ = down && swallow;
+        if (swallow) return 1;
+    }
+    return CallNextHookEx(nullptr, code, message, data);
+}
+
 TaskbarStandIn::Icon TaskbarStandIn::added_;
 TaskbarStandIn::Icon TaskbarStandIn::modified_;
 int TaskbarStandIn::additions_;

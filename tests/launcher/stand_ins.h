@@ -53,6 +53,34 @@ private:
     harness::MessageThread thread_{[this] { setUp(); }, [this] { tearDown(); }};
 };
 
+// Stands in for a remote-desktop or virtual-machine client: a low-level
+// hook installed after the launcher's, so asked before it, that swallows
+// Windows+key (each Windows key tracked by its own events) and counts the
+// presses, as such a client does to send them on to the remote machine.
+class RemoteClientStandIn {
+public:
+    explicit RemoteClientStandIn(DWORD key) : key_(key) {}
+    int presses();
+
+private:
+    static LRESULT CALLBACK watch(int code, WPARAM message, LPARAM data);
+
+    static RemoteClientStandIn* instance_;
+    DWORD key_;
+    volatile LONG presses_ = 0;
+    bool winDown_ = false;
+    bool swallowing_ = false;
+    HHOOK hook_ = nullptr;
+    harness::MessageThread thread_{[this] {
+                                       instance_ = this;
+                                       hook_ = SetWindowsHookExA(WH_KEYBOARD_LL, watch, GetModuleHandleA(nullptr), 0);
+                                   },
+                                   [this] {
+                                       UnhookWindowsHookEx(hook_);
+                                       instance_ = nullptr;
+                                   }};
+};
+
 // Stands in for the taskbar, in the test process, while it lives: the
 // window Shell_NotifyIcon sends its records to. It answers every record as
 // the taskbar does and notes the icon and tip the launcher adds or changes.
