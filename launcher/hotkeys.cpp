@@ -210,7 +210,7 @@ void retryTakenOverKeys(HWND window) {
 
 void recoverKeys(HWND window) {
     retryTakenOverKeys(window);
-    checkKeyWatch();
+    if (takenCount > 0) SetTimer(window, kHookCheckTimer, checkKeyWatch(), nullptr);
 }
 
 void refreshKeyboardTiming() {
@@ -219,7 +219,7 @@ void refreshKeyboardTiming() {
 }
 
 void onKeyWatchTimer(HWND window, UINT_PTR timer) {
-    if (timer == kHookCheckTimer) checkKeyWatch();
+    if (timer == kHookCheckTimer) SetTimer(window, kHookCheckTimer, checkKeyWatch(), nullptr);
     else if (timer == kRetryTimer) retryTakenOverKeys(window);
 }
 
@@ -266,7 +266,10 @@ static bool heldKeyUp() {
     WPARAM held = heldHotkey.identifier;
     bool inTable = held >= 1 && held <= static_cast<WPARAM>(kMaxEntries);
     for (WPARAM p = 0; inTable && p < held; ++p) inTable = hotkeyTable[p].keyCode != 0;
-    return !inTable || GetAsyncKeyState(static_cast<int>(hotkeyTable[held - 1].keyCode)) >= 0;
+    // An administrator's window in front may get the answer "up" for every
+    // key (Vista): no key is taken for up then.
+    return !inTable ||
+           (GetAsyncKeyState(static_cast<int>(hotkeyTable[held - 1].keyCode)) >= 0 && !frontOutranksLauncher());
 }
 
 void onHotkey(HWND window, WPARAM identifier) {

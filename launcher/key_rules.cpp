@@ -40,6 +40,7 @@ KeyDecision decideKey(KeyWatchState& state, const KBDLLHOOKSTRUCT& key, bool dow
     int modifier = modifierIndex(key);
     if (modifier >= 0) {
         state.modifierDown[modifier] = down;
+        if (down) state.lastPressed = key.vkCode;
         return decision;
     }
 
@@ -56,7 +57,9 @@ KeyDecision decideKey(KeyWatchState& state, const KBDLLHOOKSTRUCT& key, bool dow
     // that reached it is still down; a swallowed key it never saw, so only
     // a gap longer than any repeat's tells a release the hook missed.
     if (fate == kKeyPassed && readKey(code)) return decision;
-    if (fate == kKeySwallowed && gap <= state.missedReleaseMs) {
+    bool pressedLast = state.lastPressed == code;
+    state.lastPressed = code;
+    if (fate == kKeySwallowed && pressedLast && gap <= state.missedReleaseMs) {
         decision.swallow = true;
         return decision;
     }
@@ -96,14 +99,19 @@ void adoptSystemKeys(KeyWatchState& state, KeyStateReader readKey) {
     }
 }
 
-bool missedKeyboardInput(const KeyWatchState& state, KeyStateReader readKey) {
-    for (int i = 0; i < kModifierCount; ++i) {
-        if (!state.modifierDown[i] && readKey(kModifierKeyCodes[i])) return true;
-    }
+void takeKeySnapshot(KeySnapshot& snapshot, KeyStateReader readKey) {
     for (UINT code = 0; code < 256; ++code) {
-        bool modifier = false;
-        for (int i = 0; i < kModifierCount && !modifier; ++i) modifier = kModifierKeyCodes[i] == code;
-        if (!modifier && lookedAt(code) && state.fate[code] == kKeyUp && readKey(code)) return true;
+        BYTE bit = static_cast<BYTE>(1u << (code % 8));
+        if (lookedAt(code) && readKey(code)) snapshot.down[code / 8] |= bit;
+        else snapshot.down[code / 8] &= static_cast<BYTE>(~bit);
+    }
+}
+
+bool keyboardChangedUnseen(const KeySnapshot& first, DWORD eventsBefore, const KeySnapshot& second,
+                           DWORD eventsAfter) {
+    if (eventsAfter != eventsBefore) return false;
+    for (int i = 0; i < 32; ++i) {
+        if (first.down[i] != second.down[i]) return true;
     }
     return false;
 }

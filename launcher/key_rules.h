@@ -30,6 +30,7 @@ struct KeyWatchState {
     bool modifierDown[kModifierCount];
     BYTE fate[256];
     DWORD lastEvent[256];  // the hook's time of each key's last event
+    DWORD lastPressed;     // the key of the last press the hook saw
     // A swallowed key's press is a repeat while its release has not been
     // seen, unless it comes this long after the key's last event: no
     // keyboard repeats that late, so its release went where no hook runs.
@@ -58,6 +59,8 @@ struct KeyDecision {
 // - A key whose press passed is never swallowed later: its press again is a
 //   repeat exactly while the system still has it down. A swallowed press
 //   takes its repeats and release with it; a repeat never starts an entry.
+//   A keyboard repeats only the key pressed last: a swallowed key's press
+//   after another key's is a new one (its release went unseen).
 KeyDecision decideKey(KeyWatchState& state, const KBDLLHOOKSTRUCT& key, bool down, const WatchedKey* watched,
                       int watchedCount, KeyStateReader readKey);
 
@@ -65,11 +68,24 @@ KeyDecision decideKey(KeyWatchState& state, const KBDLLHOOKSTRUCT& key, bool dow
 // installed again): modifiers as they are, other held keys as passed.
 void adoptSystemKeys(KeyWatchState& state, KeyStateReader readKey);
 
-// Keyboard input the hook cannot have seen: a key the system has down whose
-// press the hook never saw. Mouse buttons, the generic modifier codes and
-// the launcher's own mask key are not looked at. Only the keyboard can give
-// this; mouse input the hook is never called for gives nothing.
-bool missedKeyboardInput(const KeyWatchState& state, KeyStateReader readKey);
+// The system's keys that are down, as far as they say anything of the
+// hook: mouse buttons, the generic modifier codes (the hook is told the
+// sided ones), the mask key and packets are left out.
+struct KeySnapshot {
+    BYTE down[32];  // a bit per key code
+};
+void takeKeySnapshot(KeySnapshot& snapshot, KeyStateReader readKey);
+
+// Keyboard input the hook was not called for: a key changed its state
+// between two snapshots while the hook was called for nothing at all
+// (eventsBefore: the hook's count of events read before the first
+// snapshot, eventsAfter: read after the second). The system takes a key's
+// state only once every hook has answered, so a key that changed with the
+// hook alive always moved the count. Mouse input, keys held since before,
+// keys a hook asked before ours swallowed (they never reach the system)
+// give nothing.
+bool keyboardChangedUnseen(const KeySnapshot& first, DWORD eventsBefore, const KeySnapshot& second,
+                           DWORD eventsAfter);
 
 // The keyboard's repeat timing, from the system's settings: the larger of
 // the keyboard's delay and FilterKeys' where FilterKeys is on.

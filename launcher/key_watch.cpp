@@ -24,9 +24,15 @@ static DWORD watchThreadId;
 static HANDLE watchReady;
 static DWORD installError;
 static HHOOK hook;
-// GetTickCount when the hook last ran or was installed; read by the
-// launcher's thread, which compares it with the last input.
+// GetTickCount when the hook last ran or was installed, and how many
+// events it was called for; read by the launcher's thread.
 static volatile DWORD hookLastRan;
+static volatile DWORD hookEvents;
+// The launcher's thread's last look at the keyboard while input came that
+// the hook did not see: the keys then, and the hook's count before it.
+static KeySnapshot lastLook;
+static DWORD eventsAtLastLook;
+static bool lastLookHolds;
 
 static bool systemKeyDown(UINT keyCode) {
     return GetAsyncKeyState(static_cast<int>(keyCode)) < 0;
@@ -53,13 +59,15 @@ static LRESULT CALLBACK watchKeys(int code, WPARAM message, LPARAM data) {
     if (code != HC_ACTION) return CallNextHookEx(nullptr, code, message, data);
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
     hookLastRan = GetTickCount();
+    hookEvents = hookEvents + 1;
     bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
     KeyDecision decision = decideKey(state, *key, down, watched, watchedCount, systemKeyDown);
-    // The mask goes in from inside the hook, before anything else this
-    // thread does: input sent now comes behind the events already queued,
-    // and the sooner it is sent the fewer there are. It also makes the
-    // launcher the last process that sent input before it starts the entry,
-    // which gives it the right to bring the started program forward.
+    // The mask goes in from inside the hook: input sent now is taken before
+    // the events still queued behind the key, so it comes while the
+    // Windows key is down even when its release came in the same batch.
+    // SendInput waits for every program's hook to see the mask, so a hook
+    // that hangs could make this one miss its time; such a hook holds up
+    // every key of the machine anyway, and a removed hook is found again.
     if (decision.sendMask) sendMask();
     if (decision.startEntry != 0) PostMessageA(launcherWindow, kTakenOverKeyMessage, decision.startEntry, watchedGeneration);
     return decision.swallow ? 1 : CallNextHookEx(nullptr, code, message, data);
@@ -102,12 +110,16 @@ static DWORD WINAPI runKeyWatch(void*) {
             takePendingTable();
             SetEvent(watchReady);
             break;
+        case kTimingMessage:
+            state.missedReleaseMs = pendingMissedRelease;
+            break;
         case kReinstallMessage:
             // Whether Windows removed it or not, the old handle goes first:
             // two hooks of ours would see each key twice.
             UnhookWindowsHookEx(hook);
             installHook();
             adoptSystemKeys(state, systemKeyDown);
+            state.missedReleaseMs = pendingMissedRelease;
             break;
         }
     }
@@ -182,11 +194,7 @@ static bool processRank(DWORD process, DWORD& rank) {
     return known;
 }
 
-// Whether the window in front belongs to a program of higher rank than the
-// launcher (run as administrator): keys typed there reach no hook of ours,
-// so its keys held down say nothing of the hook. A program whose rank
-// cannot be read counts as higher.
-static bool frontOutranksLauncher() {
+bool frontOutranksLauncher() {
     HWND front = GetForegroundWindow();
     DWORD process = 0;
     if (front == nullptr || GetWindowThreadProcessId(front, &process) == 0) return false;
@@ -195,36 +203,61 @@ static bool frontOutranksLauncher() {
     return processRank(GetCurrentProcessId(), own) && (!processRank(process, theirs) || theirs > own);
 }
 
-bool checkKeyWatch() {
-    if (watchThread == nullptr) return false;
-    if (threadEnded()) {
-        stopKeyWatch();
-        startThread();
-        return true;
-    }
-    // Nothing to look at while all input since the hook last ran was seen.
-    LASTINPUTINFO input = {sizeof input, 0};
-    if (!GetLastInputInfo(&input) ||
-        static_cast<LONG>(input.dwTime - hookLastRan) <= static_cast<LONG>(kHookSilenceMs))
-        return false;
-    // Input the hook did not see is mostly the mouse's, which no keyboard
-    // hook is called for, or keys swallowed by a hook installed after ours
-    // (a remote-desktop client): neither is a reason to install ours again,
-    // which would put it ahead of that hook. Windows removing our hook shows
-    // as a key the system has down and the hook never saw go down; the look
-    // is made twice, as the system takes a key's state only once every hook
-    // has answered. An administrator's window in front gets keys no hook of
-    // ours sees, and on a secure desktop the system gives no key states.
-    if (!missedKeyboardInput(state, systemKeyDown)) return false;
-    Sleep(kMissedKeyRecheckMs);
-    if (!missedKeyboardInput(state, systemKeyDown) || frontOutranksLauncher()) return false;
-    hookLastRan = GetTickCount();
-    PostThreadMessageA(watchThreadId, kReinstallMessage, 0, 0);
+// Whether the keyboard's input goes to the desktop the launcher runs on:
+// not while the lock screen, Ctrl+Alt+Del or a UAC prompt has it, where
+// the system gives no key states (and no hook of ours is called).
+static bool inputDesktopIsOurs() {
+    HDESK desktop = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+    if (desktop == nullptr) return false;
+    CloseDesktop(desktop);
     return true;
 }
 
+UINT checkKeyWatch() {
+    if (watchThread == nullptr) return kHookCheckMs;
+    if (threadEnded()) {
+        stopKeyWatch();
+        startThread();
+        lastLookHolds = false;
+        return kHookCheckMs;
+    }
+    // Nothing to look at while all input since the hook last ran was seen:
+    // the idle launcher looks every two seconds and does nothing else.
+    LASTINPUTINFO input = {sizeof input, 0};
+    if (!GetLastInputInfo(&input) ||
+        static_cast<LONG>(input.dwTime - hookLastRan) <= static_cast<LONG>(kHookSilenceMs)) {
+        lastLookHolds = false;
+        return kHookCheckMs;
+    }
+    // Input the hook did not see is mostly the mouse's, which no keyboard
+    // hook is called for, or keys swallowed by a hook asked before ours (a
+    // remote-desktop client): neither is a reason to install ours again,
+    // which would put it ahead of that hook. Windows removing our hook shows
+    // as a key that changes its state while the hook is called for nothing,
+    // so the launcher looks at the keys often while such input comes. Keys
+    // typed into an administrator's window or on a secure desktop reach no
+    // hook of ours: no look counts across them.
+    if (!inputDesktopIsOurs() || frontOutranksLauncher()) {
+        lastLookHolds = false;
+        return kHookLookMs;
+    }
+    DWORD eventsBefore = hookEvents;
+    KeySnapshot keys;
+    takeKeySnapshot(keys, systemKeyDown);
+    bool removed = lastLookHolds && keyboardChangedUnseen(lastLook, eventsAtLastLook, keys, hookEvents);
+    lastLook = keys;
+    eventsAtLastLook = eventsBefore;
+    lastLookHolds = !removed;
+    if (removed) {
+        hookLastRan = GetTickCount();
+        PostThreadMessageA(watchThreadId, kReinstallMessage, 0, 0);
+    }
+    return kHookLookMs;
+}
+
 void refreshRepeatTiming(const RepeatTiming& timing) {
-    // Read by the hook on its own thread: one aligned word.
-    state.missedReleaseMs = missedReleaseTime(timing);
-    pendingMissedRelease = state.missedReleaseMs;
+    // Handed to the hook's thread with the next table or reinstall, never
+    // written under it.
+    pendingMissedRelease = missedReleaseTime(timing);
+    if (watchThread != nullptr) PostThreadMessageA(watchThreadId, kTimingMessage, 0, 0);
 }

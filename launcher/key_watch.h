@@ -21,11 +21,18 @@ void stopKeyWatch();
 
 // Windows removes a low-level hook without a word when it does not answer
 // in time (from Windows 7 on). Installs it again, with the keys the system
-// has down taken into its picture, when its thread has ended or the
-// keyboard shows input the hook did not see; never for the mouse, and never
-// while the hook works, which would put it ahead of hooks installed later.
-// True when it did.
-bool checkKeyWatch();
+// has down taken into its picture, when its thread has ended or a key
+// changed its state while the hook was called for nothing; never for the
+// mouse, and never while the hook works, which would put it ahead of hooks
+// installed later. Returns when to look next: soon while input comes that
+// the hook does not see, every two seconds otherwise.
+UINT checkKeyWatch();
+
+// Whether the window in front belongs to a program of higher rank than the
+// launcher (run as administrator): keys typed there reach no hook of ours,
+// and the system may answer the launcher's questions about keys with
+// nothing. A program whose rank cannot be read counts as higher.
+bool frontOutranksLauncher();
 
 // The keyboard's timing changed (the user's settings).
 void refreshRepeatTiming(const RepeatTiming& timing);

@@ -20,6 +20,8 @@ constexpr UINT kReportFailuresMessage = WM_USER + 103;
 constexpr UINT kTakenOverKeyMessage = WM_USER + 104;
 // Posted to the hook's own thread: take the table handed over.
 constexpr UINT kWatchTableMessage = WM_APP + 2;
+// Posted to the hook's own thread: take the keyboard's new timing.
+constexpr UINT kTimingMessage = WM_APP + 4;
 // Posted to the hook's own thread: install the hook anew.
 constexpr UINT kReinstallMessage = WM_APP + 3;
 // Marks the input the hook sends itself, which it lets pass.
@@ -37,11 +39,10 @@ constexpr UINT kHeldKeyPollMs = 15;
 // Timer that looks whether Windows removed the hook, and how often.
 constexpr UINT_PTR kHookCheckTimer = 2;
 constexpr UINT kHookCheckMs = 2000;
-// Input this long after the hook last ran is looked at more closely.
+// Input this long after the hook last ran is looked at more closely, and
+// how often the keys are looked at then.
 constexpr DWORD kHookSilenceMs = 1000;
-// A key seen down that the hook never saw must still be so after this
-// long: the system takes a key's state only after every hook has answered.
-constexpr DWORD kMissedKeyRecheckMs = 30;
+constexpr UINT kHookLookMs = 50;
 // Timer that tries to register the taken-over keys again, and how often.
 constexpr UINT_PTR kRetryTimer = 3;
 constexpr UINT kRetryMs = 60000;

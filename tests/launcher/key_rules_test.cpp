@@ -158,6 +158,15 @@ TEST(KeyDecisions, KeySequences) {
           {'N', false, 30, pass, false},
           {'N', true, 5000, pass},
           {'N', false, 5010, pass}});
+    play("a swallowed key whose release went unseen, pressed again after another key: a new press",
+         {{VK_LWIN, true, 0, pass},
+          {'N', true, 10, start1},
+          {'N', false, 20, pass, false},
+          {VK_LWIN, false, 30, pass},
+          {'Q', true, 100, pass},
+          {'Q', false, 110, pass},
+          {'N', true, 200, pass},
+          {'N', false, 210, pass}});
     play("a passed key whose release the hook missed is pressed again: a new press, which matches",
          {{'N', true, 0, pass},
           {'N', false, 10, pass, false},
@@ -192,40 +201,54 @@ TEST(KeyDecisions, OwnInputAndKeyCodesBeyondTheTablePass) {
     EXPECT_FALSE(decideKey(state, key, true, kWatched, 2, readKey).swallow);
 }
 
-// Only the keyboard tells a hook that Windows removed: a key the system
-// has down whose press the hook never saw.
-TEST(KeyDecisions, KeyboardInputTheHookMissed) {
+// Only the keyboard tells a hook that Windows removed: a key that changed
+// its state between two looks while the hook was called for nothing.
+TEST(KeyDecisions, KeyboardInputTheHookWasNotCalledFor) {
     struct Case {
         const char* what;
-        std::vector<BYTE> systemKeys;  // down for the system
-        std::vector<BYTE> hookKeys;    // seen going down by the hook (passed)
-        bool missed;
+        std::vector<BYTE> first, second;  // down for the system at each look
+        DWORD hookEvents;                 // the hook's calls between the looks
+        bool unseen;
     } cases[] = {
-        {"nothing held", {}, {}, false},
-        {"a key the hook saw", {'Q'}, {'Q'}, false},
-        {"a key the hook never saw", {'Q'}, {}, true},
-        {"the Windows key the hook never saw", {VK_LWIN}, {}, true},
-        {"Shift the hook saw, with its generic code as well", {VK_LSHIFT, VK_SHIFT}, {VK_LSHIFT}, false},
-        {"a mouse button: the mouse says nothing of a keyboard hook", {VK_LBUTTON, VK_RBUTTON, VK_XBUTTON2}, {}, false},
-        {"the launcher's own mask key", {0xE8}, {}, false},
-        {"a key the hook saw, up for the system", {}, {'N'}, false},
+        {"nothing changed: the mouse moved", {}, {}, 0, false},
+        {"a key held since before, pressed where no hook runs", {VK_LMENU}, {VK_LMENU}, 0, false},
+        {"a key went down unseen", {}, {'Q'}, 0, true},
+        {"the Windows key went down unseen", {}, {VK_LWIN}, 0, true},
+        {"a key went up unseen", {VK_LMENU}, {}, 0, true},
+        {"a key went down with the hook called", {}, {'Q'}, 1, false},
+        {"a mouse button says nothing of a keyboard hook", {}, {VK_LBUTTON, VK_RBUTTON, VK_XBUTTON2}, 0, false},
+        {"the launcher's own mask key", {}, {0xE8}, 0, false},
+        {"a generic modifier code alone", {}, {VK_SHIFT}, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        KeySnapshot first = {}, second = {};
         for (bool& down : systemDown) down = false;
-        for (BYTE key : c.systemKeys) systemDown[key] = true;
-        KeyWatchState state = {};
-        for (BYTE key : c.hookKeys) {
-            KBDLLHOOKSTRUCT event = {};
-            event.vkCode = key;
-            if (key == VK_LWIN) event.flags = LLKHF_EXTENDED;
-            decideKey(state, event, true, kWatched, 0, readKey);
-        }
-        EXPECT_EQ(missedKeyboardInput(state, readKey), c.missed);
-        // A hook installed anew takes what is held as it is: held keys pass.
-        adoptSystemKeys(state, readKey);
-        EXPECT_FALSE(missedKeyboardInput(state, readKey));
+        for (BYTE key : c.first) systemDown[key] = true;
+        takeKeySnapshot(first, readKey);
+        for (bool& down : systemDown) down = false;
+        for (BYTE key : c.second) systemDown[key] = true;
+        takeKeySnapshot(second, readKey);
+        EXPECT_EQ(keyboardChangedUnseen(first, 7, second, 7 + c.hookEvents), c.unseen);
     }
+}
+
+// A hook installed anew takes what is held as it is: held keys pass, and
+// their repeats and releases too.
+TEST(KeyDecisions, KeysHeldWhenTheHookIsInstalledPass) {
+    for (bool& down : systemDown) down = false;
+    systemDown['Q'] = true;
+    systemDown[VK_LWIN] = true;
+    KeyWatchState state = {};
+    state.missedReleaseMs = missedReleaseTime(RepeatTiming{500, 33});
+    adoptSystemKeys(state, readKey);
+    EXPECT_TRUE(state.modifierDown[0]);
+    EXPECT_EQ(state.fate['Q'], kKeyPassed);
+    KBDLLHOOKSTRUCT key = {};
+    key.vkCode = 'Q';
+    key.time = 100;
+    EXPECT_FALSE(decideKey(state, key, true, kWatched, 2, readKey).swallow);
+    EXPECT_FALSE(decideKey(state, key, false, kWatched, 2, readKey).swallow);
 }
 
 TEST(HotkeyRepeats, RepeatsComeAtTheKeyboardsDelayAndRateAndNeverAfterTheKeyWentUp) {

@@ -508,7 +508,10 @@ TEST_F(TakeoverTest, ABatchThatLetsGoOfTheWindowsKeyGivesTheShellNoChordOfTheNex
 // A remote-desktop client catches Windows combinations with a hook of its
 // own, installed after the launcher's and so asked first. The launcher
 // must not install its hook again, ahead of the client's, for input its
-// hook never sees: the mouse, or keys the client swallowed.
+// hook never sees: the mouse, or keys the client swallowed, nor for a key
+// that went down where no hook of the launcher's runs (an administrator's
+// window, the lock screen) and is still held. Here such a press carries
+// the launcher's own mark, which its hook lets pass without looking.
 TEST_F(TakeoverTest, AHookInstalledLaterKeepsItsPlaceWhileTheMouseMoves) {
     addProbe("n.exe");
     ASSERT_TRUE(shell.hold(MOD_WIN, 'N'));
@@ -519,20 +522,33 @@ TEST_F(TakeoverTest, AHookInstalledLaterKeepsItsPlaceWhileTheMouseMoves) {
         RemoteClientStandIn client('N');
         pressWinChord({}, 'N');
         EXPECT_EQ(client.presses(), 1);
-        // The launcher looks at its hook every two seconds (its own clock,
-        // also in the slower guest).
-        DWORD began = GetTickCount();
-        for (int step = 0; GetTickCount() - began < 3000; ++step) {
-            INPUT move = {};
-            move.type = INPUT_MOUSE;
-            move.mi.dx = (step % 2) ? 3 : -3;
-            move.mi.dwFlags = MOUSEEVENTF_MOVE;
-            SendInput(1, &move, sizeof move);
-            pump(100);
+        // Shift, not Alt: a bare Alt tap would put the window in front into
+        // its menu bar.
+        struct Case {
+            const char* what;
+            bool shiftHeldUnseen;
+        } cases[] = {{"the mouse alone", false}, {"with Shift pressed unseen and let go seen", true}};
+        int presses = 1;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            if (c.shiftHeldUnseen) sendKeys({{VK_LSHIFT, true, 0, kLauncherInputMark}});
+            // The launcher looks at its hook every two seconds (its own
+            // clock, also in the slower guest), and often while the mouse
+            // moves.
+            DWORD began = GetTickCount();
+            for (int step = 0; GetTickCount() - began < 3000; ++step) {
+                INPUT move = {};
+                move.type = INPUT_MOUSE;
+                move.mi.dx = (step % 2) ? 3 : -3;
+                move.mi.dwFlags = MOUSEEVENTF_MOVE;
+                SendInput(1, &move, sizeof move);
+                pump(100);
+            }
+            if (c.shiftHeldUnseen) sendKeys({{VK_LSHIFT, false}});
+            pressWinChord({}, 'N');
+            EXPECT_EQ(client.presses(), ++presses);
+            expectStarts("n.exe", 0);
         }
-        pressWinChord({}, 'N');
-        EXPECT_EQ(client.presses(), 2);
-        expectStarts("n.exe", 0);
     }
     // Once the client is gone, the launcher's hook has the key again.
     pressWinChord({}, 'N');
