@@ -55,9 +55,19 @@ void refusalText(HWND window, DWORD error, char text[kRefusalTextSize]) {
     }
 }
 
+// Puts the box into the topmost band as it is about to show: MB_TOPMOST
+// alone leaves it out under Wine.
+static LRESULT CALLBACK topmostBoxHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE)
+        SetWindowPos(reinterpret_cast<HWND>(wParam), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 void showRefusedChange(HWND window, DWORD error) {
     char text[kRefusalTextSize];
     refusalText(window, error, text);
     // Topmost: the window in front may be a topmost full-screen one.
+    HHOOK hook = SetWindowsHookExA(WH_CBT, topmostBoxHook, nullptr, GetCurrentThreadId());
     MessageBoxA(nullptr, text, kErrorCaption, kRefusedChangeStyle);
+    if (hook != nullptr) UnhookWindowsHookEx(hook);
 }

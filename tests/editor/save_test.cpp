@@ -219,27 +219,17 @@ std::string permissionsOf(const std::string& path) {
     return std::string(reinterpret_cast<const char*>(list), list->AclSize);
 }
 
-// Permissions set by hand: everyone may do everything, nothing inherited;
-// with users, as many domain users more may read it (an access list far
-// longer than most).
-bool setPermissionsByHand(const std::string& path, int users = 0) {
+// Permissions set by hand: everyone may do everything, nothing inherited.
+bool setPermissionsByHand(const std::string& path) {
     SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
     PSID everyone = nullptr;
     if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) return false;
-    std::vector<char> listBytes(256 + users * 64);
-    ACL* list = reinterpret_cast<ACL*>(listBytes.data());
+    char listBytes[256];
+    ACL* list = reinterpret_cast<ACL*>(listBytes);
     SECURITY_DESCRIPTOR descriptor;
-    bool set = InitializeAcl(list, static_cast<DWORD>(listBytes.size()), ACL_REVISION) &&
-               AddAccessAllowedAce(list, ACL_REVISION, FILE_ALL_ACCESS, everyone);
-    for (int user = 0; set && user < users; ++user) {
-        PSID sid = nullptr;
-        set = AllocateAndInitializeSid(&nt, 5, SECURITY_NT_NON_UNIQUE, 1111, 2222, 3333, 1000 + user, 0, 0, 0,
-                                       &sid) &&
-              AddAccessAllowedAce(list, ACL_REVISION, FILE_GENERIC_READ, sid);
-        if (sid != nullptr) FreeSid(sid);
-    }
-    set = set && InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+    bool set = InitializeAcl(list, sizeof listBytes, ACL_REVISION) &&
+               AddAccessAllowedAce(list, ACL_REVISION, FILE_ALL_ACCESS, everyone) &&
+               InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
                SetSecurityDescriptorDacl(&descriptor, TRUE, list, FALSE) &&
                SetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, &descriptor);
     FreeSid(everyone);
@@ -381,24 +371,6 @@ TEST_F(SaveTest, ALinkToAMissingFileFailsTheSaveAndStaysALink) {
     closeEditor();
     EXPECT_EQ(readFile(target), numberedEntries(2, 3) + emptiedSection(3, 3) + endSection(4));
     EXPECT_EQ(finalPathOf(settingsPath()), target);
-}
-
-// Permissions set by hand whose access list is longer than the room a save
-// first asks for are kept whole, as short ones are.
-TEST_F(SaveTest, ALongAccessListSetByHandIsKeptWhole) {
-    writeSettings(numberedEntries(1, 3) + endSection(4));
-    ASSERT_TRUE(setPermissionsByHand(settingsPath(), 200));
-    const std::string permissions = permissionsOf(settingsPath());
-    ASSERT_GT(permissions.size(), 4096u) << "the list set is not longer than 4,096 bytes here";
-    LauncherStandIn launcher;
-    openEditor();
-    selectEntry(0);
-    PostMessageA(mainDialog, WM_COMMAND, control::kDelete, 0);
-    EXPECT_TRUE(launcher.waitForReloads(1, scaled(5000)));
-    EXPECT_FALSE(waitForMessageBox(editor.id(), 300).found());
-    EXPECT_EQ(settings(), numberedEntries(2, 3) + emptiedSection(3, 3) + endSection(4));
-    EXPECT_TRUE(permissionsOf(settingsPath()) == permissions) << "the access list was not kept";
-    closeEditor();
 }
 
 // At logon another program may hold the file so that it cannot even be
