@@ -151,6 +151,28 @@ TEST_F(PauseTest, PausingLetsGoOfEveryKeyUntilChosenAgainAndAReloadKeepsIt) {
     stopLauncher();
 }
 
+// A pause ends the report of keys that could not be registered: the box
+// open stays until closed, and no later one follows, also not after a
+// reload while paused, whose table the old report's numbers no longer name.
+TEST_F(PauseTest, APauseEndsAFailureReportUnderWay) {
+    writeSettings(section(1, "F", 0, "f.exe") + section(2, "F", 0, "f2.exe") + section(3, "F", 0, "f3.exe") +
+                  terminator(4));
+    startWithIcon();
+    MessageBoxSeen first = waitForMessageBox(launcher.id());
+    ASSERT_TRUE(first.found()) << "no report of the two entries that failed";
+    EXPECT_EQ(first.text.find("2番"), 0u) << first.text;
+    choose('P');
+    ASSERT_TRUE(waitUntil([] { return TaskbarStandIn::modifications() == 1; })) << "the pause did not take";
+    writeSettings(section(1, "G", 0, "g.exe") + section(2, "H", 0, "h.exe") + section(3, "J", 0, "j.exe") +
+                  terminator(4));
+    PostMessageA(launcherWindow, kReloadMessage, 0, 0);
+    closeMessageBox(first);
+    MessageBoxSeen next = waitForMessageBox(launcher.id(), 1000);
+    EXPECT_FALSE(next.found()) << "the report went on: " << next.text;
+    closeAllMessageBoxes(launcher.id());
+    stopLauncher();
+}
+
 // A shortcut file in the Startup folder, read the way the launcher reads it.
 struct Shortcut {
     std::string target;
