@@ -28,17 +28,6 @@ constexpr char kLinkTargetMissingReason[] =
 constexpr char kCloseUnsaved[] =
     "このまま閉じると、保存されていない変更は失われます。\r\n設定画面に戻りますか？";
 
-// The system's text for error, or the editor's own words where it has none
-// (Wine has none for ERROR_FILE_READ_ONLY).
-std::string systemText(DWORD error) {
-    char text[512] = "";
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                                  sizeof text, nullptr);
-    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n')) text[--length] = '\0';
-    if (length == 0) wsprintfA(text, "エラーコード %lu", error);
-    return text;
-}
-
 // The copies a save writes into (qzt*.tmp) lying in folder, by name.
 std::vector<std::string> saveCopiesIn(const std::string& folder) {
     std::vector<std::string> names;

@@ -333,14 +333,6 @@ TEST(RefusedChange, AWindowClosedWhileItIsChangedGetsOneBoxThatSaysSo) {
 // Windows may refuse the layered attributes after it took the layered
 // style; a window left layered without them is never drawn. A copy of
 // Fade60 whose function refuses every window stands in for that refusal.
-std::string systemText(DWORD error) {
-    char text[512] = "";
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                                  sizeof text, nullptr);
-    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n')) text[--length] = '\0';
-    return text;
-}
-
 TEST(RefusedChange, RefusedLayeredAttributesLeaveTheWindowAsItWasAndDrawn) {
     const std::string copy = harness::testProgramsFolder() + "\\Fade60Refused.exe";
     const int startingAlphas[] = {-1, 77};
@@ -353,7 +345,7 @@ TEST(RefusedChange, RefusedLayeredAttributesLeaveTheWindowAsItWasAndDrawn) {
             SetLayeredWindowAttributes(handle, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
         }
         LONG style = exStyle(handle);
-        expectOneBox("Fade60Refused", std::string(kWindowUnchanged) + "\r\n" + systemText(ERROR_INVALID_PARAMETER),
+        expectOneBox("Fade60Refused", std::string(kWindowUnchanged) + "\r\n" + harness::systemText(ERROR_INVALID_PARAMETER),
                      nullptr, copy);
         EXPECT_EQ(exStyle(handle), style) << "starting at " << alpha;
         EXPECT_EQ(alphaOf(handle), alpha);

@@ -306,6 +306,17 @@ void endProcessesIn(const std::string& folder, DWORD settleMs) {
     }
 }
 
+// The system's text for error, as the programs quote it, or the programs'
+// own words where it has none (Wine has none for ERROR_FILE_READ_ONLY).
+std::string systemText(DWORD error) {
+    char text[512] = "";
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                  sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n')) text[--length] = '\0';
+    if (length == 0) wsprintfA(text, "エラーコード %lu", error);
+    return text;
+}
+
 // The file or folder behind path, links followed, as the system names it.
 std::string finalPathOf(const std::string& path) {
     typedef DWORD(WINAPI * FinalPath)(HANDLE, LPSTR, DWORD, DWORD);

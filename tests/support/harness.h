@@ -38,6 +38,9 @@ std::string makeDeepFolder(const std::string& base, size_t length);
 std::string readFile(const std::string& path);  // "" when missing
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
+// The system's text for error as the programs quote it (trailing line
+// break removed), or "エラーコード N" where it has none.
+std::string systemText(DWORD error);
 // The file or folder behind path, links followed, as the system names it
 // ("" when it cannot be opened).
 std::string finalPathOf(const std::string& path);
