@@ -90,6 +90,15 @@ protected:
         expectSaveFailedBoxSaying(box, consequence, texts);
     }
 
+    // Deletes the first entry; its save must fail with the box giving reason.
+    void deleteFirstEntryRefused(const std::string& reason) {
+        selectEntry(0);
+        PostMessageA(mainDialog, WM_COMMAND, control::kDelete, 0);
+        MessageBoxSeen box = waitForMessageBox(editor.id());
+        expectSaveFailedBoxSaying(box, kChangeNotSaved, {reason});
+        closeMessageBox(box);
+    }
+
     void expectSaveFailedBoxSaying(const MessageBoxSeen& box, const std::string& consequence,
                                    const std::vector<std::string>& reasons) {
         ASSERT_TRUE(box.found()) << "the failed save said nothing";
@@ -316,11 +325,7 @@ TEST_F(SaveTest, AFileWithASecondNameIsNotSavedAndBothNamesKeepTheOldTable) {
     ASSERT_TRUE(CreateHardLinkA(other.c_str(), settingsPath().c_str(), nullptr));
     LauncherStandIn launcher;
     openEditor();
-    selectEntry(0);
-    PostMessageA(mainDialog, WM_COMMAND, control::kDelete, 0);
-    MessageBoxSeen box = waitForMessageBox(editor.id());
-    expectSaveFailedBoxSaying(box, kChangeNotSaved, {kSeveralNamesReason});
-    closeMessageBox(box);
+    deleteFirstEntryRefused(kSeveralNamesReason);
     EXPECT_EQ(launcher.reloads(), 0);
     EXPECT_EQ(settings(), before);
     EXPECT_EQ(readFile(other), before);
@@ -345,11 +350,7 @@ TEST_F(SaveTest, ALinkToAMissingFileFailsTheSaveAndStaysALink) {
     LauncherStandIn launcher;
     openEditor();
     ASSERT_TRUE(DeleteFileA(target.c_str()));
-    selectEntry(0);
-    PostMessageA(mainDialog, WM_COMMAND, control::kDelete, 0);
-    MessageBoxSeen box = waitForMessageBox(editor.id());
-    expectSaveFailedBoxSaying(box, kChangeNotSaved, {kLinkTargetMissingReason});
-    closeMessageBox(box);
+    deleteFirstEntryRefused(kLinkTargetMissingReason);
     EXPECT_EQ(launcher.reloads(), 0);
     EXPECT_FALSE(fileExists(target));
     EXPECT_TRUE(saveCopies().empty());
