@@ -90,19 +90,61 @@ static DWORD copyCurrentFile(const char* from, const char* to) {
 
 typedef DWORD(WINAPI* FinalPathFunction)(HANDLE, LPSTR, DWORD, DWORD);
 
+// True when a directory entry of that name exists although the file behind
+// it cannot be opened: a symbolic link whose target is gone. Windows lists
+// the link itself; Wine hides it from every listing, but will not create a
+// file over it either. A file made by the second look is gone on its close.
+static bool nameTakenByLink(const char* path) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path, &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        FindClose(search);
+        return true;
+    }
+    HANDLE created = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (created != INVALID_HANDLE_VALUE) {
+        CloseHandle(created);
+        return false;
+    }
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+// True when the entry at path is itself a link (or another reparse point).
+static bool isLinkEntry(const char* path) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path, &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 DWORD fileToReplace(const char* settingsPath, char target[MAX_PATH]) {
     lstrcpynA(target, settingsPath, MAX_PATH);
-    auto finalPath = systemFunction<FinalPathFunction>(GetModuleHandleA(kFinalPathLibrary), kFinalPathFunction);
-    if (finalPath == nullptr) return 0;
     // Asking for no access at all: no program's hold on the file stands in the way.
     HANDLE file = CreateFileA(settingsPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return 0;
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) return error;
+        // The first save makes the file; a link to nothing must stay a link.
+        return nameTakenByLink(settingsPath) ? kLinkTargetMissingError : 0;
+    }
+    auto finalPath = systemFunction<FinalPathFunction>(GetModuleHandleA(kFinalPathLibrary), kFinalPathFunction);
+    if (finalPath == nullptr) {
+        CloseHandle(file);
+        return 0;
+    }
     char found[kFinalPathSize];
     DWORD length = finalPath(file, found, sizeof found, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    DWORD reason = GetLastError();
     CloseHandle(file);
-    // A file system that cannot tell is saved to as before.
-    if (length == 0) return 0;
+    // A file system that cannot name its files is saved to by the path, as
+    // long as the path names the file itself and no link to it.
+    if (length == 0) {
+        if (!isLinkEntry(settingsPath)) return 0;
+        return reason != 0 ? reason : kLinkTargetMissingError;
+    }
     if (length >= sizeof found) return ERROR_FILENAME_EXCED_RANGE;
     // "\\?\C:\..." and "\\?\UNC\server\...": ASCII prefixes, never part of a
     // double-byte character, which the rest of the path goes through as it is.
@@ -120,14 +162,40 @@ DWORD fileToReplace(const char* settingsPath, char target[MAX_PATH]) {
     return 0;
 }
 
-DWORD beginSave(const char* settingsPath, char copyPath[MAX_PATH]) {
-    if (!pathBeside(settingsPath, kSaveCopyFileName, copyPath, MAX_PATH)) return ERROR_FILENAME_EXCED_RANGE;
-    // A copy left behind read-only, hidden or system could not be created
-    // anew over, and would stop every later save.
-    SetFileAttributesA(copyPath, FILE_ATTRIBUTE_NORMAL);
-    DWORD error = copyCurrentFile(settingsPath, copyPath);
-    if (error != 0) DeleteFileA(copyPath);
+// The same file, unchanged: a missing file stays missing.
+static bool sameIdentity(const FileIdentity& a, const FileIdentity& b) {
+    if (a.exists != b.exists) return false;
+    return !a.exists || (sameFile(a, b) && CompareFileTime(&a.written, &b.written) == 0 && a.links == b.links);
+}
+
+// The copy that will replace replaced, made from the bytes of from, under a
+// name no other save uses at the same time, in replaced's folder: one
+// volume, one rename.
+static DWORD startCopy(const char* from, const char* replaced, SaveCopy& copy) {
+    copy.path[0] = '\0';
+    DWORD error = readFileIdentity(replaced, copy.replaced);
+    if (error != 0) return error;
+    // A copy renamed over one name would part it from the file's other names.
+    if (copy.replaced.links > 1) return kSeveralNamesError;
+    char folder[MAX_PATH];
+    lstrcpynA(folder, replaced, MAX_PATH);
+    folder[lastBackslash(folder) + 1] = '\0';
+    if (folder[0] == '\0') lstrcpyA(folder, ".");
+    if (GetTempFileNameA(folder, kSaveCopyPrefix, 0, copy.path) == 0) {
+        error = GetLastError();
+        copy.path[0] = '\0';
+        return error != 0 ? error : ERROR_FILENAME_EXCED_RANGE;
+    }
+    error = copyCurrentFile(from, copy.path);
+    if (error != 0) {
+        DeleteFileA(copy.path);
+        copy.path[0] = '\0';
+    }
     return error;
+}
+
+DWORD beginSave(const char* settingsPath, SaveCopy& copy) {
+    return startCopy(settingsPath, settingsPath, copy);
 }
 
 // Puts what the copy holds on the disk before it takes the file's place, so
@@ -157,41 +225,78 @@ static DWORD takeAttributes(const char* settingsPath, const char* copyPath) {
     return 0;
 }
 
-// The rename keeps the copy's permissions, which it took from the folder:
-// a file whose permissions were set apart from the folder's hands them on.
-// Where they cannot be read or set, the folder's stay, as on a file system
-// without any.
-static void takePermissions(const char* settingsPath, const char* copyPath) {
-    static char wanted[kPermissionsSize];
-    static char present[kPermissionsSize];
-    DWORD needed = 0;
-    if (!GetFileSecurityA(settingsPath, DACL_SECURITY_INFORMATION, wanted, sizeof wanted, &needed) ||
-        !GetFileSecurityA(copyPath, DACL_SECURITY_INFORMATION, present, sizeof present, &needed))
-        return;
+// A file's access list, whole, in a block of its own (HeapFree it); null
+// with error set when it cannot be read. The list may grow between asking
+// its size and reading it: asked again then.
+static SECURITY_DESCRIPTOR* readPermissions(const char* path, DWORD& error) {
+    DWORD size = kPermissionsSize;
+    for (int attempt = 0; attempt < kPermissionsAttempts; ++attempt) {
+        void* block = HeapAlloc(GetProcessHeap(), 0, size);
+        if (block == nullptr) {
+            error = ERROR_NOT_ENOUGH_MEMORY;
+            return nullptr;
+        }
+        DWORD needed = 0;
+        if (GetFileSecurityA(path, DACL_SECURITY_INFORMATION, block, size, &needed))
+            return static_cast<SECURITY_DESCRIPTOR*>(block);
+        error = GetLastError();
+        HeapFree(GetProcessHeap(), 0, block);
+        if (error != ERROR_INSUFFICIENT_BUFFER || needed <= size) return nullptr;
+        size = needed;
+    }
+    return nullptr;
+}
+
+static bool samePermissions(SECURITY_DESCRIPTOR* wanted, SECURITY_DESCRIPTOR* present) {
     BOOL wantedHas = FALSE, presentHas = FALSE, defaulted = FALSE;
     ACL* wantedList = nullptr;
     ACL* presentList = nullptr;
     if (!GetSecurityDescriptorDacl(wanted, &wantedHas, &wantedList, &defaulted) ||
         !GetSecurityDescriptorDacl(present, &presentHas, &presentList, &defaulted))
-        return;
-    bool same = wantedHas == presentHas && (wantedList == nullptr) == (presentList == nullptr) &&
-                (wantedList == nullptr || (wantedList->AclSize == presentList->AclSize &&
-                                           memcmp(wantedList, presentList, wantedList->AclSize) == 0));
-    if (!same) SetFileSecurityA(copyPath, DACL_SECURITY_INFORMATION, wanted);
+        return false;
+    return wantedHas == presentHas && (wantedList == nullptr) == (presentList == nullptr) &&
+           (wantedList == nullptr || (wantedList->AclSize == presentList->AclSize &&
+                                      memcmp(wantedList, presentList, wantedList->AclSize) == 0));
 }
 
-DWORD finishSave(const char* settingsPath, const char* copyPath, DWORD error) {
-    if (error == 0) error = flushCopy(copyPath);
-    if (error == 0) error = takeAttributes(settingsPath, copyPath);
-    if (error == 0) takePermissions(settingsPath, copyPath);
+// The rename keeps the copy's permissions, which it took from the folder:
+// a file whose permissions were set apart from the folder's hands them on,
+// or the save fails; a file system that keeps none has none to hand on.
+static DWORD takePermissions(const char* settingsPath, const char* copyPath) {
+    if (GetFileAttributesA(settingsPath) == INVALID_FILE_ATTRIBUTES) return 0;
+    DWORD error = 0;
+    SECURITY_DESCRIPTOR* wanted = readPermissions(settingsPath, error);
+    if (wanted == nullptr) return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ? 0 : error;
+    DWORD presentError = 0;
+    SECURITY_DESCRIPTOR* present = readPermissions(copyPath, presentError);
+    error = 0;
+    if (present == nullptr || !samePermissions(wanted, present)) {
+        if (!SetFileSecurityA(copyPath, DACL_SECURITY_INFORMATION, wanted)) error = GetLastError();
+        if (error == 0 && present == nullptr) error = presentError;
+    }
+    if (present != nullptr) HeapFree(GetProcessHeap(), 0, present);
+    HeapFree(GetProcessHeap(), 0, wanted);
+    return error;
+}
+
+DWORD finishSave(const char* settingsPath, SaveCopy& copy, DWORD error) {
+    if (copy.path[0] == '\0') return error != 0 ? error : ERROR_WRITE_FAULT;
+    if (error == 0) error = flushCopy(copy.path);
+    if (error == 0) error = takeAttributes(settingsPath, copy.path);
+    if (error == 0) error = takePermissions(settingsPath, copy.path);
+    // Another save, a synchronising client or a link pointed elsewhere may
+    // have replaced the file since the copy was made: begin again then.
+    FileIdentity now;
+    if (error == 0) error = readFileIdentity(settingsPath, now);
+    if (error == 0 && !sameIdentity(now, copy.replaced)) error = kFileChangedError;
     if (error == 0 &&
-        !MoveFileExA(copyPath, settingsPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        !MoveFileExA(copy.path, settingsPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = GetLastError();
         if (error == 0) error = ERROR_WRITE_FAULT;
     }
     if (error != 0) {
-        SetFileAttributesA(copyPath, FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(copyPath);
+        SetFileAttributesA(copy.path, FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(copy.path);
     }
     return error;
 }
@@ -199,7 +304,9 @@ DWORD finishSave(const char* settingsPath, const char* copyPath, DWORD error) {
 bool isPassingHold(DWORD error) {
     // Replacing a file that another program has open gives "access denied"
     // on Windows, opening one it holds exclusively a sharing violation.
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+    // A file replaced between a save's copy and its rename is passing too.
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED ||
+           error == kFileChangedError;
 }
 
 bool holdsEntriesToKeep(const char* settingsPath, DWORD& error) {
@@ -226,13 +333,13 @@ bool holdsEntriesToKeep(const char* settingsPath, DWORD& error) {
 DWORD keepBackupCopy(const char* settingsPath) {
     char backupPath[MAX_PATH];
     if (!pathBeside(settingsPath, kBackupFileName, backupPath, MAX_PATH)) return ERROR_FILENAME_EXCED_RANGE;
-    char copyPath[MAX_PATH];
-    DWORD error = beginSave(settingsPath, copyPath);
-    if (error != 0) return error;
     // The older copy is this program's own: its attributes neither stand in
     // the way nor are carried over.
     SetFileAttributesA(backupPath, FILE_ATTRIBUTE_NORMAL);
-    return finishSave(backupPath, copyPath, 0);
+    SaveCopy copy;
+    DWORD error = startCopy(settingsPath, backupPath, copy);
+    if (error != 0) return error;
+    return finishSave(backupPath, copy, 0);
 }
 
 static std::string readValue(const SectionValues& section, const char* key) {

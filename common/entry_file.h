@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "file_identity.h"
 #include "settings_format.h"
 
 // The values an entry keeps in the settings file.
@@ -18,9 +19,9 @@ struct StoredEntry {
     RunningChoice running = kStartAnother;
 };
 
-// The copy a save writes into, beside the settings file. As long as the
-// settings file's own name, so it fits wherever that path fits.
-constexpr char kSaveCopyFileName[] = "qztamlo.tmp";
+// The start of the name of the copy a save writes into, beside the file it
+// replaces; the system adds a number no other file there has.
+constexpr char kSaveCopyPrefix[] = "qzt";
 // Where a settings file whose entries could not be loaded is kept whole
 // before the first save replaces it; as long as the settings file's name.
 constexpr char kBackupFileName[] = "qztamlo.bak";
@@ -31,8 +32,19 @@ constexpr char kFinalPathLibrary[] = "kernel32.dll";
 constexpr char kFinalPathFunction[] = "GetFinalPathNameByHandleA";
 // Its answer: a path of MAX_PATH bytes behind the longest prefix, "\\?\UNC\".
 constexpr int kFinalPathSize = MAX_PATH + 8;
-// Room for a file's permissions; larger ones are left as the folder gives them.
+// Room first asked for a file's permissions; larger ones get the room they need.
 constexpr DWORD kPermissionsSize = 4096;
+// How often a list that grew while it was read is asked for again.
+constexpr int kPermissionsAttempts = 3;
+
+// A save's own reasons to fail, apart from the system's codes (bit 29 marks
+// an application's code).
+// The file has more than one name (hard links): a save would part them.
+constexpr DWORD kSeveralNamesError = 0x20000001;
+// The path is a link whose file is missing or cannot be named.
+constexpr DWORD kLinkTargetMissingError = 0x20000002;
+// The file was replaced or written between the save's copy and its rename.
+constexpr DWORD kFileChangedError = 0x20000003;
 
 // Virus scanners, indexers and synchronising clients hold a file for a few
 // milliseconds: a save that meets such a hold is tried again, this many
@@ -52,19 +64,29 @@ DWORD writeTerminator(const char* path, int n);
 // Reads entry number n; false when its "Key" is empty or reads as code 0.
 bool readEntrySection(const char* path, int n, StoredEntry& entry);
 
+// The copy a save writes into, and which file it is to replace: the save
+// replaces it only if the path still names that very file, unchanged.
+struct SaveCopy {
+    char path[MAX_PATH] = "";
+    FileIdentity replaced;
+};
+
 // A save never writes the settings file in place: the profile functions
 // rewrite the whole file on every key, so a save cut short would leave it
 // empty or half written. beginSave makes a copy of the current file
-// (an empty one when there is none) beside it; finishSave flushes the copy
-// and puts it in the file's place in one step, or removes it.
-// Both return 0 or the system's error code.
+// (an empty one when there is none) beside it, under a name of its own, and
+// refuses a file with several names; finishSave flushes the copy and puts
+// it in the file's place in one step, or removes it.
+// Both return 0, the system's error code or one of the save's own above.
 // finishSave gives the copy the attributes and, where they were set apart
 // from the folder's, the permissions of the file it replaces (a hidden file
-// stays hidden) and never replaces a read-only one.
-DWORD beginSave(const char* settingsPath, char copyPath[MAX_PATH]);
-DWORD finishSave(const char* settingsPath, const char* copyPath, DWORD error);
+// stays hidden; permissions that cannot be read or set fail the save),
+// never replaces a read-only one, and never one that changed meanwhile.
+DWORD beginSave(const char* settingsPath, SaveCopy& copy);
+DWORD finishSave(const char* settingsPath, SaveCopy& copy, DWORD error);
 
-// True for the errors another program's brief hold on a file gives.
+// True for the errors another program's brief hold on a file, or its
+// replacing the file during a save, gives.
 bool isPassingHold(DWORD error);
 
 // Runs attempt (returning 0 or an error code) again while it fails with a
@@ -91,9 +113,11 @@ bool holdsEntriesToKeep(const char* settingsPath, DWORD& error);
 DWORD keepBackupCopy(const char* settingsPath);
 
 // The file a save replaces: the file a symbolic link at settingsPath points
-// to, so that the link stays a link; settingsPath itself where the system
-// cannot tell (before Windows Vista, or no file yet). 0 or the error (a
-// target whose path is too long for the save's paths).
+// to, so that the link stays a link; settingsPath itself where no file is
+// yet, or where the system cannot tell (before Windows Vista, or a file
+// system that cannot name the file, unless settingsPath is itself a link).
+// 0 or the error: a link to nothing (kLinkTargetMissingError), a file that
+// cannot be opened, a target path too long for the save's paths.
 DWORD fileToReplace(const char* settingsPath, char target[MAX_PATH]);
 
 // Writes the run of occupied places from place 0 (at most kMaxEntries),
@@ -106,17 +130,16 @@ DWORD saveEntries(const char* path, const E* table) {
         char target[MAX_PATH];
         DWORD error = fileToReplace(path, target);
         if (error != 0) return error;
-        // The copy lies beside the file it replaces: one volume, one rename.
-        char copyPath[MAX_PATH];
-        error = beginSave(target, copyPath);
+        SaveCopy copy;
+        error = beginSave(target, copy);
         if (error != 0) return error;
         int i = 0;
         while (error == 0 && i < kMaxEntries && table[i].key != 0) {
-            error = writeEntrySection(copyPath, i + 1, table[i]);
+            error = writeEntrySection(copy.path, i + 1, table[i]);
             ++i;
         }
-        if (error == 0) error = writeTerminator(copyPath, i + 1);
-        return finishSave(target, copyPath, error);
+        if (error == 0) error = writeTerminator(copy.path, i + 1);
+        return finishSave(target, copy, error);
     });
 }
 

@@ -11,6 +11,8 @@ constexpr char kNoWindowInFrontText[] = "手前にウィンドウがないため
 constexpr char kWindowGoneText[] = "このウィンドウは閉じられたため変更できません。";
 // it belongs to a program of higher rank (Windows answers "access denied"),
 constexpr char kAdminWindowText[] = "このウィンドウは管理者として実行されているため変更できません。";
+// it does not answer (hung, or busy beyond a short wait),
+constexpr char kNotAnsweringText[] = "このウィンドウは応答していないため変更できません。";
 // or any other reason, followed by the system's text for it when it gave one.
 constexpr char kWindowUnchangedText[] = "このウィンドウは変更できませんでした。";
 // The system's text for an error code that has none.

@@ -22,6 +22,18 @@ bool changeExtendedStyle(HWND window, LONG add, LONG remove, DWORD& error) {
     return false;
 }
 
+bool windowAnswers(HWND window, DWORD& error) {
+    DWORD_PTR answer = 0;
+    SetLastError(0);
+    if (window != nullptr &&
+        SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &answer) != 0)
+        return true;
+    error = GetLastError();
+    // Still there, yet silent: hung, or too busy to take a change.
+    if (window != nullptr && IsWindow(window) && (error == 0 || error == ERROR_TIMEOUT)) error = ERROR_TIMEOUT;
+    return false;
+}
+
 void refusalText(HWND window, DWORD error, char text[kRefusalTextSize]) {
     if (window == nullptr) {
         lstrcpyA(text, kNoWindowInFrontText);
@@ -31,6 +43,8 @@ void refusalText(HWND window, DWORD error, char text[kRefusalTextSize]) {
         // What Windows answers a program that is not run as administrator
         // when it reaches for the window of one that is.
         lstrcpyA(text, kAdminWindowText);
+    } else if (error == ERROR_TIMEOUT) {
+        lstrcpyA(text, kNotAnsweringText);
     } else {
         lstrcpyA(text, kWindowUnchangedText);
         if (error != 0) {
@@ -41,8 +55,19 @@ void refusalText(HWND window, DWORD error, char text[kRefusalTextSize]) {
     }
 }
 
+// Puts the box into the topmost band as it is about to show: MB_TOPMOST
+// alone leaves it out under Wine.
+static LRESULT CALLBACK topmostBoxHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE)
+        SetWindowPos(reinterpret_cast<HWND>(wParam), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 void showRefusedChange(HWND window, DWORD error) {
     char text[kRefusalTextSize];
     refusalText(window, error, text);
+    // Topmost: the window in front may be a topmost full-screen one.
+    HHOOK hook = SetWindowsHookExA(WH_CBT, topmostBoxHook, nullptr, GetCurrentThreadId());
     MessageBoxA(nullptr, text, kErrorCaption, kRefusedChangeStyle);
+    if (hook != nullptr) UnhookWindowsHookEx(hook);
 }

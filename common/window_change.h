@@ -4,10 +4,19 @@
 
 #include <windows.h>
 
-// The box's button and icon, as the plug-ins' other warning has them.
-constexpr UINT kRefusedChangeStyle = MB_OK | MB_ICONWARNING;
+// The box's button and icon, as the plug-ins' other warning has them; in
+// the topmost band, so that a topmost window in front cannot hide it.
+constexpr UINT kRefusedChangeStyle = MB_OK | MB_ICONWARNING | MB_TOPMOST | MB_SETFOREGROUND;
+// How long a window may take to answer before it counts as not answering:
+// every change sends it a message and waits for it.
+constexpr UINT kAnswerTimeoutMs = 2000;
 // Room for its sentence, a line break and the system's reason.
 constexpr int kRefusalTextSize = 640;
+
+// True when the window answers a message within kAnswerTimeoutMs. False,
+// with error ERROR_TIMEOUT for a window that is there but does not answer
+// (or the system's reason, for no window or one closed meanwhile).
+bool windowAnswers(HWND window, DWORD& error);
 
 // Sets the bits add and clears the bits remove of the window's extended
 // style, leaving every other bit. False when the system refused; error is
@@ -15,8 +24,8 @@ constexpr int kRefusalTextSize = 640;
 bool changeExtendedStyle(HWND window, LONG add, LONG remove, DWORD& error);
 
 // The box's sentence for such a refusal: no window, a window closed
-// meanwhile, an administrator's window, or any other reason with the
-// system's text for it.
+// meanwhile, an administrator's window, one that does not answer
+// (ERROR_TIMEOUT), or any other reason with the system's text for it.
 void refusalText(HWND window, DWORD error, char text[kRefusalTextSize]);
 
 // Shows the one box for a change of window (NULL: none was in front) that

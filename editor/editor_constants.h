@@ -95,6 +95,14 @@ constexpr char kCloseUnsavedText[] =
     "このまま閉じると、保存されていない変更は失われます。\r\n設定画面に戻りますか？";
 // Room for the system's reason.
 constexpr int kReasonBufferSize = 512;
+// The reasons a save gives of its own, where the system has no words.
+constexpr char kSeveralNamesText[] =
+    "このファイルには別の名前 (ハードリンク) もあります。保存するとその名前だけが古い設定のまま残るため、"
+    "保存しません。リンクをやめて一つのファイルにしてください。";
+constexpr char kLinkTargetMissingText[] =
+    "このファイルはリンクですが、その指す先のファイルが見つからないか、名前を調べられません。";
+constexpr char kFileChangedText[] =
+    "保存している間に、別のプログラムがこのファイルを何度も書き換えました。";
 
 // Texts of the entry dialog.
 constexpr char kEntryCaptionFormat[] = "No.%d の設定";

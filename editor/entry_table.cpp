@@ -75,7 +75,10 @@ DWORD saveEntryTable() {
 
 std::string saveFailureText(DWORD error, const char* consequence) {
     char reason[kReasonBufferSize];
-    systemReason(error, reason, sizeof reason);
+    if (error == kSeveralNamesError) lstrcpynA(reason, kSeveralNamesText, sizeof reason);
+    else if (error == kLinkTargetMissingError) lstrcpynA(reason, kLinkTargetMissingText, sizeof reason);
+    else if (error == kFileChangedError) lstrcpynA(reason, kFileChangedText, sizeof reason);
+    else systemReason(error, reason, sizeof reason);
     return std::string(kSaveFailedText) + settingsPath + "\r\n" + reason + "\r\n\r\n" + consequence;
 }
 

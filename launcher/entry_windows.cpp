@@ -2,7 +2,7 @@
 
 #include "launcher_constants.h"
 #include "module_folder.h"
-#include "startup_shortcut.h"  // readShortcutTarget
+#include "shell_link.h"  // readShortcutTarget
 #include "system_function.h"
 
 typedef BOOL(WINAPI* QueryImageFunction)(HANDLE, DWORD, LPWSTR, PDWORD);

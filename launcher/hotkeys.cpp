@@ -255,6 +255,10 @@ void unregisterHotkeys(HWND window) {
 
 
 void releaseAllKeys(HWND window) {
+    // A report under way ends with the box open now: its entries may be
+    // gone by the time the keys are registered again.
+    ++registrationPass;
+    failedCount = 0;
     unregisterHotkeys(window);
     takenCount = 0;
     stopTakingOver(window);

@@ -112,6 +112,9 @@ constexpr int kPathBufferSize = 256;
 
 // Icon, menu and menu commands: launcher_resource.h.
 
+// Room for the tip in the tray record the launcher sends (its oldest form,
+// NOTIFYICONDATAA_V1_SIZE), the end included.
+constexpr int kTrayTipSize = 64;
 // Tip of the tray icon, and its tip while the keys are paused.
 constexpr char kIconTip[] = "Orvex Fenlo";
 constexpr char kPausedIconTip[] = "Orvex Fenlo (一時停止中)";
@@ -123,6 +126,13 @@ constexpr char kStartupShortcutName[] = "Orvex Fenlo";
 constexpr char kShortcutFileFormat[] = "%s\\%s.lnk";
 constexpr char kShortcutNumberFormat[] = "%s\\%s (%d).lnk";
 constexpr int kMaxShortcutNumber = 99;
+// The argument the launcher gives its Startup shortcuts, and the whole mark:
+// the argument and which file this copy is (volume, index high, index low),
+// so that the shortcut is known again whatever path it names.
+constexpr char kStartupArgument[] = "/startup";
+constexpr char kStartupMarkFormat[] = "%s:%08lX-%08lX-%08lX";
+// Room for the mark and its end.
+constexpr int kStartupMarkSize = 48;
 // The files of the Startup folder that may be shortcuts to the launcher.
 constexpr char kShortcutPattern[] = "*.lnk";
 // The shortcut object lives in ole32, loaded only when a shortcut is read

@@ -66,10 +66,22 @@ static void showTrayMenu(HWND window) {
     DestroyMenu(menu);
 }
 
+// The tip, cut to the oldest record's room (the one the launcher sends),
+// never inside a double-byte character.
+static void setIconTip(const char* tip) {
+    int length = 0;
+    while (tip[length] != '\0') {
+        int step = IsDBCSLeadByte(static_cast<BYTE>(tip[length])) && tip[length + 1] != '\0' ? 2 : 1;
+        if (length + step > kTrayTipSize - 1) break;
+        length += step;
+    }
+    lstrcpynA(iconRecord.szTip, tip, length + 1);
+}
+
 // The icon and its tip say whether the keys are paused.
 static void showPauseInIcon() {
     iconRecord.hIcon = keysPaused ? pausedIcon : launcherIcon;
-    lstrcpynA(iconRecord.szTip, keysPaused ? kPausedIconTip : kIconTip, sizeof iconRecord.szTip);
+    setIconTip(keysPaused ? kPausedIconTip : kIconTip);
     Shell_NotifyIconA(NIM_MODIFY, &iconRecord);
 }
 
@@ -152,10 +164,13 @@ static HICON loadTrayIcon(HINSTANCE instance, int resource) {
                                          LR_DEFAULTCOLOR));
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     CreateMutexA(nullptr, TRUE, kMutexName);
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        MessageBoxA(nullptr, kAlreadyRunningText, kWindowTitle, MB_OK | MB_ICONEXCLAMATION);
+        // At sign-in a second shortcut to this copy (one made by hand, say)
+        // may have started it first: nothing to tell then.
+        if (!startedByOwnShortcut(commandLine))
+            MessageBoxA(nullptr, kAlreadyRunningText, kWindowTitle, MB_OK | MB_ICONEXCLAMATION);
         ExitProcess(0);
     }
     taskbarCreatedMessage = RegisterWindowMessageA(kTaskbarCreatedMessage);
@@ -190,7 +205,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     iconRecord.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     iconRecord.uCallbackMessage = kIconCallbackMessage;
     iconRecord.hIcon = launcherIcon;
-    lstrcpynA(iconRecord.szTip, kIconTip, 64);
+    setIconTip(kIconTip);
     Shell_NotifyIconA(NIM_ADD, &iconRecord);
 
     registerHotkeys(launcherWindow);

@@ -3,61 +3,28 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "file_identity.h"
 #include "launcher_constants.h"
 #include "settings_format.h"  // lastBackslash
-#include "system_function.h"
+#include "shell_link.h"
 
-typedef HRESULT(WINAPI* CoInitializeFunction)(LPVOID);
-typedef void(WINAPI* CoUninitializeFunction)();
-typedef HRESULT(WINAPI* CoCreateInstanceFunction)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
-
-// COM on the launcher's thread for one look or change. ole32 stays loaded
-// once it was needed: unloading it under objects it may still cache is not
-// worth the few pages.
-struct ComSession {
-    CoUninitializeFunction uninitialize = nullptr;
-    CoCreateInstanceFunction createInstance = nullptr;
-    bool started = false;
+// This program as its shortcuts may name it: its path as started and in
+// its long form, which file it is, and the argument its own shortcuts carry.
+struct OwnProgram {
+    char path[MAX_PATH];
+    char longPath[MAX_PATH];
+    FileIdentity identity;
+    char mark[kStartupMarkSize];
 };
 
-static bool startCom(ComSession& com) {
-    static HMODULE library;
-    if (library == nullptr) library = LoadLibraryA(kComLibrary);
-    if (library == nullptr) return false;
-    auto initialize = systemFunction<CoInitializeFunction>(library, "CoInitialize");
-    com.uninitialize = systemFunction<CoUninitializeFunction>(library, "CoUninitialize");
-    com.createInstance = systemFunction<CoCreateInstanceFunction>(library, "CoCreateInstance");
-    if (initialize == nullptr || com.uninitialize == nullptr || com.createInstance == nullptr) return false;
-    // S_FALSE (already started on this thread) must be balanced too.
-    com.started = SUCCEEDED(initialize(nullptr));
-    return true;
-}
-
-static void endCom(ComSession& com) {
-    if (com.started) com.uninitialize();
-}
-
-static IShellLinkA* newShellLink(const ComSession& com) {
-    IShellLinkA* link = nullptr;
-    if (FAILED(com.createInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                  reinterpret_cast<void**>(&link))))
-        return nullptr;
-    return link;
-}
-
-// A path in its long form, so that a short (8.3) spelling of the same file
-// compares equal; the path itself when Windows cannot tell.
-static void longForm(const char* path, char* out) {
-    DWORD length = GetLongPathNameA(path, out, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) lstrcpynA(out, path, MAX_PATH);
-}
-
-// This program's own file, in its long form.
-static bool ownProgram(char* out) {
-    char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+static bool readOwnProgram(OwnProgram& own) {
+    DWORD length = GetModuleFileNameA(nullptr, own.path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return false;
-    longForm(path, out);
+    length = GetLongPathNameA(own.path, own.longPath, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) lstrcpyA(own.longPath, own.path);
+    if (readFileIdentity(own.path, own.identity) != 0 || !own.identity.exists) return false;
+    wsprintfA(own.mark, kStartupMarkFormat, kStartupArgument, own.identity.volume, own.identity.indexHigh,
+              own.identity.indexLow);
     return true;
 }
 
@@ -65,30 +32,40 @@ static bool startupFolder(char* out, bool create) {
     return SHGetSpecialFolderPathA(nullptr, out, CSIDL_STARTUP, create) != FALSE;
 }
 
-static bool wide(const char* path, WCHAR* out) {
-    return MultiByteToWideChar(CP_ACP, 0, path, -1, out, MAX_PATH) != 0;
+// True when the arguments begin with the launcher's mark: a shortcut that
+// a launcher made.
+static bool markedByLauncher(const char* arguments) {
+    int length = lstrlenA(kStartupArgument);
+    if (lstrlenA(arguments) < length) return false;
+    char start[kStartupMarkSize];
+    lstrcpynA(start, arguments, length + 1);
+    return lstrcmpiA(start, kStartupArgument) == 0;
 }
 
-// The target a shortcut file names, as stored: no search for a moved
-// target and no box, which IShellLink::Resolve could bring.
-static bool shortcutTarget(const ComSession& com, const char* shortcut, char* target) {
-    IShellLinkA* link = newShellLink(com);
-    if (link == nullptr) return false;
-    bool found = false;
-    IPersistFile* file = nullptr;
-    WCHAR widePath[MAX_PATH];
-    if (wide(shortcut, widePath) &&
-        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        char stored[MAX_PATH];
-        // S_FALSE: a shortcut to something that is no file.
-        if (SUCCEEDED(file->Load(widePath, STGM_READ)) && link->GetPath(stored, MAX_PATH, nullptr, 0) == S_OK) {
-            longForm(stored, target);
-            found = true;
-        }
-        file->Release();
-    }
-    link->Release();
-    return found;
+// A drive that answers at once: a local one. Network paths, mapped drives
+// and drives the system cannot tell are never asked.
+static bool onLocalDrive(const char* path) {
+    char letter = path[0];
+    if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) || path[1] != ':') return false;
+    char root[] = {letter, ':', '\\', '\0'};
+    UINT type = GetDriveTypeA(root);
+    return type == DRIVE_FIXED || type == DRIVE_REMOVABLE || type == DRIVE_CDROM || type == DRIVE_RAMDISK;
+}
+
+// Whether a Startup shortcut starts this program: by its text first, then
+// by the mark this copy gives its shortcuts, and only then, on a local
+// drive, by the file it names (another path to this very file, a short
+// name, a folder reached through a junction or a subst drive). A shortcut
+// a launcher made whose file is gone (the folder moved to another drive)
+// counts too, so that the menu can remove it.
+static bool startsThisProgram(const char* target, const char* arguments, const OwnProgram& own) {
+    if (lstrcmpiA(target, own.path) == 0 || lstrcmpiA(target, own.longPath) == 0) return true;
+    bool marked = markedByLauncher(arguments);
+    if (marked && lstrcmpiA(arguments, own.mark) == 0) return true;
+    if (!onLocalDrive(target)) return false;
+    FileIdentity identity;
+    if (readFileIdentity(target, identity) != 0) return false;
+    return identity.exists ? sameFile(identity, own.identity) : marked;
 }
 
 // folder, a backslash and name into out; false when it does not fit.
@@ -104,22 +81,27 @@ static bool pathIn(const char* folder, const char* name, char* out) {
 // Counts the Startup folder's shortcuts to this program; with remove, deletes
 // each one found. -1 when a deletion failed (its path in failedPath).
 static int walkShortcutsToSelf(bool remove, char* failedPath, int size) {
-    char own[MAX_PATH];
+    OwnProgram own;
     char folder[MAX_PATH];
     char pattern[MAX_PATH];
-    if (!ownProgram(own) || !startupFolder(folder, false) || !pathIn(folder, kShortcutPattern, pattern)) return 0;
+    if (!readOwnProgram(own) || !startupFolder(folder, false) || !pathIn(folder, kShortcutPattern, pattern)) return 0;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern, &found);
     if (search == INVALID_HANDLE_VALUE) return 0;
+    // An empty card reader or a drive that is gone must not bring the
+    // system's "no disk" box: the look fails at once instead.
+    UINT errorMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     ComSession com;
     int count = 0;
     if (startCom(com)) {
         do {
             char shortcut[MAX_PATH];
             char target[MAX_PATH];
+            char arguments[kStartupMarkSize * 2];
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-                !pathIn(folder, found.cFileName, shortcut) || !shortcutTarget(com, shortcut, target) ||
-                lstrcmpiA(target, own) != 0)
+                !pathIn(folder, found.cFileName, shortcut) ||
+                !readShortcut(com, shortcut, target, arguments, sizeof arguments) ||
+                !startsThisProgram(target, arguments, own))
                 continue;
             if (remove && !DeleteFileA(shortcut)) {
                 lstrcpynA(failedPath, shortcut, size);
@@ -130,15 +112,9 @@ static int walkShortcutsToSelf(bool remove, char* failedPath, int size) {
         } while (FindNextFileA(search, &found));
     }
     endCom(com);
+    SetErrorMode(errorMode);
     FindClose(search);
     return count;
-}
-
-bool readShortcutTarget(const char* shortcut, char target[MAX_PATH]) {
-    ComSession com;
-    bool found = startCom(com) && shortcutTarget(com, shortcut, target);
-    endCom(com);
-    return found;
 }
 
 bool startsWithWindows() {
@@ -147,6 +123,10 @@ bool startsWithWindows() {
 
 bool removeStartupShortcuts(char* failedPath, int size) {
     return walkShortcutsToSelf(true, failedPath, size) >= 0;
+}
+
+bool startedByOwnShortcut(const char* commandLine) {
+    return markedByLauncher(commandLine);
 }
 
 // "Orvex Fenlo.lnk", or the first of "Orvex Fenlo (2).lnk", ... that no file
@@ -162,27 +142,28 @@ static bool freeShortcutName(const char* folder, char* out) {
 }
 
 bool addStartupShortcut(char* failedPath, int size) {
-    char own[MAX_PATH];
+    OwnProgram own;
     char folder[MAX_PATH];
     char shortcut[MAX_PATH];
     folder[0] = '\0';
-    if (!ownProgram(own) || !startupFolder(folder, true) || !freeShortcutName(folder, shortcut)) {
+    if (!readOwnProgram(own) || !startupFolder(folder, true) || !freeShortcutName(folder, shortcut)) {
         lstrcpynA(failedPath, folder, size);
         return false;
     }
     // The working folder is the launcher's folder; a drive's root keeps its backslash.
     char workingFolder[MAX_PATH];
-    lstrcpynA(workingFolder, own, MAX_PATH);
+    lstrcpynA(workingFolder, own.longPath, MAX_PATH);
     int cut = lastBackslash(workingFolder);
     if (cut > 0) workingFolder[workingFolder[cut - 1] == ':' ? cut + 1 : cut] = '\0';
 
     bool made = false;
     ComSession com;
     WCHAR widePath[MAX_PATH];
-    if (startCom(com) && wide(shortcut, widePath)) {
+    if (startCom(com) && MultiByteToWideChar(CP_ACP, 0, shortcut, -1, widePath, MAX_PATH) != 0) {
         IShellLinkA* link = newShellLink(com);
         IPersistFile* file = nullptr;
-        if (link != nullptr && SUCCEEDED(link->SetPath(own)) && SUCCEEDED(link->SetWorkingDirectory(workingFolder)) &&
+        if (link != nullptr && SUCCEEDED(link->SetPath(own.longPath)) &&
+            SUCCEEDED(link->SetWorkingDirectory(workingFolder)) && SUCCEEDED(link->SetArguments(own.mark)) &&
             SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
             made = SUCCEEDED(file->Save(widePath, TRUE));
             file->Release();

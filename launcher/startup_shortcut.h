@@ -6,21 +6,24 @@
 
 #include <windows.h>
 
-// True when the Startup folder holds a shortcut whose target is this
-// program's own file (compared without case). Reads only the folder's
-// shortcuts: cheap enough for each opening of the menu.
+// True when the Startup folder holds a shortcut that starts this program:
+// its target names this file by its text or (on a local drive) by which
+// file it is, or it carries the mark this copy gives its shortcuts, or a
+// launcher made it and its file is gone. Reads the folder's shortcuts and
+// asks no network or removable drive that is not ready: cheap enough for
+// each opening of the menu.
 bool startsWithWindows();
 
-// Makes a shortcut to this program, working folder its folder, under a name
-// no file of the Startup folder has yet. False, with the path it could not
-// write (or the folder) in failedPath, when that failed.
+// Makes a shortcut to this program, working folder its folder, with this
+// copy's mark as its argument, under a name no file of the Startup folder
+// has yet. False, with the path it could not write (or the folder) in
+// failedPath, when that failed.
 bool addStartupShortcut(char* failedPath, int size);
 
 // Deletes every shortcut startsWithWindows counts. False, with the path of
 // the first it could not delete in failedPath, when that failed.
 bool removeStartupShortcuts(char* failedPath, int size);
 
-// The file a shortcut (.lnk) names, in its long form, as stored: nothing is
-// searched for and no box shows. False when it names no file. Entries that
-// start a shortcut to a program find that program's windows with it.
-bool readShortcutTarget(const char* shortcut, char target[MAX_PATH]);
+// True when the command line carries the mark of a shortcut a launcher
+// made: started at sign-in, where a copy already running is no news.
+bool startedByOwnShortcut(const char* commandLine);

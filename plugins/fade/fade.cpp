@@ -8,10 +8,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (!openLayeredTarget(target)) return 0;
     // Only the layered bit may change: the window keeps topmost and the rest.
     DWORD error = 0;
-    bool changed = changeExtendedStyle(target.window, WS_EX_LAYERED, 0, error);
+    bool wasLayered = (GetWindowLongA(target.window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
+    bool changed = windowAnswers(target.window, error) && changeExtendedStyle(target.window, WS_EX_LAYERED, 0, error);
     if (changed && !target.setAttributes(target.window, kNoColourKey, kAlpha, LWA_ALPHA)) {
         error = GetLastError();
         changed = false;
+        // Windows draws a layered window only once its attributes are set:
+        // left layered without them, the window would vanish.
+        DWORD ignored = 0;
+        if (!wasLayered) changeExtendedStyle(target.window, 0, WS_EX_LAYERED, ignored);
     }
     if (!changed) showRefusedChange(target.window, error);
     FreeLibrary(target.library);

@@ -9,7 +9,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     LayeredTarget target;
     if (!openLayeredTarget(target)) return 0;
     DWORD error = 0;
-    bool changed = changeExtendedStyle(target.window, 0, WS_EX_LAYERED, error);
+    bool changed = windowAnswers(target.window, error) && changeExtendedStyle(target.window, 0, WS_EX_LAYERED, error);
     // Without the bit the window would keep showing its last layered picture
     // until something else repaints it.
     if (changed && !RedrawWindow(target.window, nullptr, nullptr, kRepaintFlags)) {

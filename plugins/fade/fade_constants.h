@@ -13,8 +13,12 @@ constexpr BYTE kAlpha = FADE_PERCENT * 255 / 100;
 #ifndef FADE_LAYERED_FUNCTION
 #define FADE_LAYERED_FUNCTION "SetLayeredWindowAttributes"
 #endif
-// Library that holds the function.
-constexpr char kLayeredLibrary[] = "user32.dll";
+#ifndef FADE_LAYERED_LIBRARY
+#define FADE_LAYERED_LIBRARY "user32.dll"
+#endif
+// Library that holds the function; the tests build a copy taking it from a
+// library of theirs whose function refuses every window.
+constexpr char kLayeredLibrary[] = FADE_LAYERED_LIBRARY;
 // Its name; the tests build a copy asking for one no system has.
 constexpr char kLayeredFunction[] = FADE_LAYERED_FUNCTION;
 

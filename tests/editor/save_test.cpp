@@ -18,18 +18,26 @@ namespace {
 constexpr char kSaveFailedHead[] = "設定ファイルに保存できませんでした。\r\n\r\n";
 constexpr char kChangeNotSaved[] =
     "この変更はまだ保存されていません。\r\n次の変更のときか、設定を閉じるときにもう一度保存します。";
+// The editor's words where the system has none: a file with a second name,
+// a link to a file that is missing.
+constexpr char kSeveralNamesReason[] =
+    "このファイルには別の名前 (ハードリンク) もあります。保存するとその名前だけが古い設定のまま残るため、"
+    "保存しません。リンクをやめて一つのファイルにしてください。";
+constexpr char kLinkTargetMissingReason[] =
+    "このファイルはリンクですが、その指す先のファイルが見つからないか、名前を調べられません。";
 constexpr char kCloseUnsaved[] =
     "このまま閉じると、保存されていない変更は失われます。\r\n設定画面に戻りますか？";
 
-// The system's text for error, or the editor's own words where it has none
-// (Wine has none for ERROR_FILE_READ_ONLY).
-std::string systemText(DWORD error) {
-    char text[512] = "";
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                                  sizeof text, nullptr);
-    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n')) text[--length] = '\0';
-    if (length == 0) wsprintfA(text, "エラーコード %lu", error);
-    return text;
+// The copies a save writes into (qzt*.tmp) lying in folder, by name.
+std::vector<std::string> saveCopiesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\qzt*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
 }
 
 // Another program has the file open for reading and shares it for reading
@@ -54,6 +62,8 @@ private:
 
 class SaveTest : public EditorTest {
 protected:
+    std::vector<std::string> saveCopies() { return saveCopiesIn(folder.path()); }
+
     // Starts an editor and waits for its main dialog, which comes only once
     // the table is loaded without a warning; true when it lists count entries.
     bool openReadingEditor(int count) {
@@ -64,9 +74,8 @@ protected:
 
     // A save begins with the copy it writes into, beside the settings file.
     bool waitForSaveToBegin() {
-        std::string copy = folder.file("qztamlo.tmp");
         DWORD start = GetTickCount();
-        while (GetFileAttributesA(copy.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        while (saveCopies().empty()) {
             if (GetTickCount() - start > scaled(10000)) return false;
             Sleep(1);
         }
@@ -76,6 +85,22 @@ protected:
     // The box of a failed save: the file, the system's reason, then consequence.
     void expectSaveFailedBox(const MessageBoxSeen& box, const std::string& consequence,
                              std::vector<DWORD> reasons = {ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED}) {
+        std::vector<std::string> texts;
+        for (DWORD error : reasons) texts.push_back(systemText(error));
+        expectSaveFailedBoxSaying(box, consequence, texts);
+    }
+
+    // Deletes the first entry; its save must fail with the box giving reason.
+    void deleteFirstEntryRefused(const std::string& reason) {
+        selectEntry(0);
+        PostMessageA(mainDialog, WM_COMMAND, control::kDelete, 0);
+        MessageBoxSeen box = waitForMessageBox(editor.id());
+        expectSaveFailedBoxSaying(box, kChangeNotSaved, {reason});
+        closeMessageBox(box);
+    }
+
+    void expectSaveFailedBoxSaying(const MessageBoxSeen& box, const std::string& consequence,
+                                   const std::vector<std::string>& reasons) {
         ASSERT_TRUE(box.found()) << "the failed save said nothing";
         EXPECT_EQ(box.caption, "エラー");
         std::string head = kSaveFailedHead + settingsPath() + "\r\n";
@@ -85,8 +110,8 @@ protected:
         EXPECT_EQ(box.text.substr(box.text.size() - tail.size()), tail) << box.text;
         std::string reason = box.text.substr(head.size(), box.text.size() - head.size() - tail.size());
         bool known = false;
-        for (DWORD error : reasons) known = known || reason == systemText(error);
-        EXPECT_TRUE(known) << "not the system's reason: " << reason;
+        for (const std::string& text : reasons) known = known || reason == text;
+        EXPECT_TRUE(known) << "not the reason expected: " << reason;
     }
 };
 
@@ -105,7 +130,7 @@ TEST_F(SaveTest, AFailedSaveIsSaidSendsNoReloadAndTheNextSaveWritesEverything) {
         EXPECT_EQ(entryCount(), 3) << "the list lost the change";
         EXPECT_EQ(settings(), before);
         EXPECT_EQ(launcher.reloads(), 0) << "a reload for a save that failed";
-        EXPECT_FALSE(fileExists(folder.file("qztamlo.tmp"))) << "the copy of a failed save was left behind";
+        EXPECT_TRUE(saveCopies().empty()) << "the copy of a failed save was left behind";
     }
     // Released: the next change writes the whole table, the first one included.
     selectEntry(0);
@@ -180,12 +205,14 @@ TEST_F(SaveTest, TheSettingsFileKeepsItsAttributesAndReadOnlyIsRespected) {
 
 // The folder's bytes of a file's access list (empty when it cannot be read).
 std::string permissionsOf(const std::string& path) {
-    char descriptor[4096];
     DWORD needed = 0;
+    GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+    std::vector<char> descriptor(needed + 1);
     BOOL present = FALSE, defaulted = FALSE;
     ACL* list = nullptr;
-    if (!GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, descriptor, sizeof descriptor, &needed) ||
-        !GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted) || !present || list == nullptr)
+    if (needed == 0 ||
+        !GetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed, &needed) ||
+        !GetSecurityDescriptorDacl(descriptor.data(), &present, &list, &defaulted) || !present || list == nullptr)
         return "";
     return std::string(reinterpret_cast<const char*>(list), list->AclSize);
 }
@@ -205,56 +232,6 @@ bool setPermissionsByHand(const std::string& path) {
                SetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, &descriptor);
     FreeSid(everyone);
     return set;
-}
-
-// The file behind path, links followed, as the system names it.
-std::string finalPathOf(const std::string& path) {
-    typedef DWORD(WINAPI * FinalPath)(HANDLE, LPSTR, DWORD, DWORD);
-    auto finalPath = reinterpret_cast<FinalPath>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleA")));
-    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (finalPath == nullptr || file == INVALID_HANDLE_VALUE) return "";
-    char found[MAX_PATH + 8] = "";
-    DWORD length = finalPath(file, found, sizeof found, 0);
-    CloseHandle(file);
-    std::string name(found, length < sizeof found ? length : 0);
-    return name.compare(0, 4, "\\\\?\\") == 0 ? name.substr(4) : name;
-}
-
-// A symbolic link at link to target. Wine's CreateSymbolicLink answers
-// success and makes nothing: there the link is made on the Unix side by ln,
-// which Wine starts like any program, with the Unix paths Wine gives.
-bool makeSymbolicLink(const std::string& link, const std::string& target) {
-    typedef char*(CDECL * UnixName)(LPCWSTR);
-    auto unixName = reinterpret_cast<UnixName>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (unixName == nullptr) {
-        typedef BOOLEAN(WINAPI * MakeLink)(LPCSTR, LPCSTR, DWORD);
-        auto makeLink = reinterpret_cast<MakeLink>(
-            reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateSymbolicLinkA")));
-        return makeLink != nullptr && makeLink(link.c_str(), target.c_str(), 0);
-    }
-    auto unixPath = [&](const std::string& path) {
-        wchar_t wide[MAX_PATH];
-        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-        char* name = unixName(wide);
-        std::string result = name != nullptr ? name : "";
-        HeapFree(GetProcessHeap(), 0, name);
-        return result;
-    };
-    // Wine splits the command line by Windows' rules before it hands it to ln.
-    std::string command = "/bin/ln -s \"" + unixPath(target) + "\" \"" + unixPath(link) + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    // Wine's handle of a Unix program may be signalled before the program
-    // has run: the link itself is what is waited for.
-    return waitUntil([&] { return finalPathOf(link) == target; }, 5000);
 }
 
 // Users keep the settings in a synchronised folder and link them: a save
@@ -281,8 +258,8 @@ TEST_F(SaveTest, ASaveThroughASymbolicLinkWritesItsTargetAndTheLinkStays) {
     EXPECT_EQ(readFile(target), after);
     EXPECT_EQ(finalPathOf(settingsPath()), target) << "the link became a file of its own";
     EXPECT_EQ(permissionsOf(target), permissions);
-    EXPECT_FALSE(fileExists(folder.file("synced\\qztamlo.tmp")));
-    EXPECT_FALSE(fileExists(folder.file("qztamlo.tmp")));
+    EXPECT_TRUE(saveCopiesIn(folder.file("synced")).empty());
+    EXPECT_TRUE(saveCopies().empty());
     closeEditor();
     EXPECT_EQ(readFile(target), after);
     EXPECT_EQ(finalPathOf(settingsPath()), target);
@@ -324,8 +301,8 @@ TEST_F(SaveTest, ALinkWhoseTargetCannotBeWrittenFailsTheSaveAndChangesNothing) {
         EXPECT_EQ(launcher.reloads(), 0);
         EXPECT_EQ(readFile(target), before);
         EXPECT_EQ(finalPathOf(settingsPath()), target) << "the link became a file of its own";
-        EXPECT_FALSE(fileExists(folder.file("synced\\qztamlo.tmp")));
-        EXPECT_FALSE(fileExists(folder.file("qztamlo.tmp")));
+        EXPECT_TRUE(saveCopiesIn(folder.file("synced")).empty());
+        EXPECT_TRUE(saveCopies().empty());
         // Closing without saving: No to the question the unsaved change brings.
         SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
         HeldFile held(target);
@@ -335,6 +312,55 @@ TEST_F(SaveTest, ALinkWhoseTargetCannotBeWrittenFailsTheSaveAndChangesNothing) {
         held.release();
         EXPECT_EQ(readFile(target), before);
     }
+}
+
+// A file with a second name (a hard link, which needs no administrator):
+// renaming a copy over one name would leave the other with the old table
+// for good. The save refuses and says why; both names keep the old table.
+TEST_F(SaveTest, AFileWithASecondNameIsNotSavedAndBothNamesKeepTheOldTable) {
+    CreateDirectoryA(folder.file("synced").c_str(), nullptr);
+    const std::string other = folder.file("synced\\orvex.ini");
+    const std::string before = numberedEntries(1, 3) + endSection(4);
+    writeSettings(before);
+    ASSERT_TRUE(CreateHardLinkA(other.c_str(), settingsPath().c_str(), nullptr));
+    LauncherStandIn launcher;
+    openEditor();
+    deleteFirstEntryRefused(kSeveralNamesReason);
+    EXPECT_EQ(launcher.reloads(), 0);
+    EXPECT_EQ(settings(), before);
+    EXPECT_EQ(readFile(other), before);
+    EXPECT_TRUE(saveCopies().empty());
+    // Still one file under two names: a write through one shows in the other.
+    writeSettings(before + "; one file\r\n");
+    EXPECT_EQ(readFile(other), before + "; one file\r\n");
+    PostMessageA(mainDialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    pressMessageBoxButton(waitForMessageBox(editor.id()), IDNO);
+    EXPECT_EQ(editor.waitForExit(5000), 0u);
+}
+
+// A link whose file is gone (a synchronising client between deleting and
+// writing it, a folder not yet mounted): the save fails and the link stays
+// a link, so that once the file is back the link finds it.
+TEST_F(SaveTest, ALinkToAMissingFileFailsTheSaveAndStaysALink) {
+    CreateDirectoryA(folder.file("synced").c_str(), nullptr);
+    const std::string target = folder.file("synced\\orvex.ini");
+    const std::string before = numberedEntries(1, 3) + endSection(4);
+    writeFile(target, before);
+    ASSERT_TRUE(makeSymbolicLink(settingsPath(), target)) << "no symbolic link could be made here";
+    LauncherStandIn launcher;
+    openEditor();
+    ASSERT_TRUE(DeleteFileA(target.c_str()));
+    deleteFirstEntryRefused(kLinkTargetMissingReason);
+    EXPECT_EQ(launcher.reloads(), 0);
+    EXPECT_FALSE(fileExists(target));
+    EXPECT_TRUE(saveCopies().empty());
+    EXPECT_TRUE(saveCopiesIn(folder.file("synced")).empty());
+    // The file comes back: the link still leads to it, and the next save writes it.
+    writeFile(target, before);
+    EXPECT_EQ(finalPathOf(settingsPath()), target) << "the link became a file of its own";
+    closeEditor();
+    EXPECT_EQ(readFile(target), numberedEntries(2, 3) + emptiedSection(3, 3) + endSection(4));
+    EXPECT_EQ(finalPathOf(settingsPath()), target);
 }
 
 // At logon another program may hold the file so that it cannot even be
@@ -479,7 +505,7 @@ TEST_F(SaveTest, AnEditorKilledDuringASaveLeavesTheOldOrTheNewTableWhole) {
             if (HasFatalFailure()) return;
             // A copy left by the kill before was no obstacle to reading; it
             // goes now, so that the next one to appear marks this save.
-            DeleteFileA(folder.file("qztamlo.tmp").c_str());
+            for (const std::string& name : saveCopies()) DeleteFileA(folder.file(name).c_str());
             kind.start();
             ASSERT_TRUE(waitForSaveToBegin()) << "no save began at kill " << kill;
             Sleep(static_cast<DWORD>(moment(random)));

@@ -230,6 +230,59 @@ TEST_F(EntryFile, LongValuesAreCutToTheReadBuffer) {
     EXPECT_EQ(back[0].file, std::string(kEntryValueBufferSize - 1, 'x'));
 }
 
+// Two programs saving one file at once (two sessions, two machines on a
+// synchronised folder): each save writes a copy of its own, and the file
+// ends as one of the two tables whole, never a mix or a half.
+struct ConcurrentSave {
+    const char* path;
+    const StoredEntry* table;
+    HANDLE go;
+    DWORD error;
+};
+
+DWORD WINAPI saveWhenTold(void* parameter) {
+    auto save = static_cast<ConcurrentSave*>(parameter);
+    WaitForSingleObject(save->go, INFINITE);
+    save->error = saveEntries(save->path, save->table);
+    return 0;
+}
+
+TEST_F(EntryFile, TwoSavesAtOnceLeaveOneOfTheTwoTablesWhole) {
+    StoredEntry first[kMaxEntries];
+    StoredEntry second[kMaxEntries];
+    for (int i = 0; i < kMaxEntries; ++i) first[i] = entry('A' + i % 26, 0, "first.exe", "first");
+    for (int i = 0; i < 20; ++i) second[i] = entry('0' + i % 10, 2, "second.exe", "second", "C:\\d", "-p");
+    const std::string base = "[1]\r\nKey=Q\r\nFile=base.exe\r\n[Other]\r\nKept=yes\r\n";
+    writeFile(path, base);
+    ASSERT_EQ(saveEntries(path.c_str(), first), 0u);
+    const std::string firstBytes = readFile(path);
+    writeFile(path, base);
+    ASSERT_EQ(saveEntries(path.c_str(), second), 0u);
+    const std::string secondBytes = readFile(path);
+    ASSERT_NE(firstBytes, secondBytes);
+    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        writeFile(path, base);
+        ResetEvent(go);
+        ConcurrentSave saves[2] = {{path.c_str(), first, go, 1}, {path.c_str(), second, go, 1}};
+        HANDLE threads[2];
+        for (int t = 0; t < 2; ++t) threads[t] = CreateThread(nullptr, 0, saveWhenTold, &saves[t], 0, nullptr);
+        SetEvent(go);
+        WaitForMultipleObjects(2, threads, TRUE, INFINITE);
+        for (HANDLE thread : threads) CloseHandle(thread);
+        EXPECT_EQ(saves[0].error, 0u);
+        EXPECT_EQ(saves[1].error, 0u);
+        std::string left = readFile(path);
+        EXPECT_TRUE(left == firstBytes || left == secondBytes) << left;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA(folder.file("qzt*.tmp").c_str(), &found);
+        EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a copy was left: " << found.cFileName;
+        if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    }
+    CloseHandle(go);
+}
+
 // A section read whole gives every value exactly as the profile functions
 // give it one by one, whatever the file holds: the section's lines are
 // taken only where they are sure to give the same.

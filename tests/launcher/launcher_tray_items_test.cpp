@@ -151,10 +151,33 @@ TEST_F(PauseTest, PausingLetsGoOfEveryKeyUntilChosenAgainAndAReloadKeepsIt) {
     stopLauncher();
 }
 
+// A pause ends the report of keys that could not be registered: the box
+// open stays until closed, and no later one follows, also not after a
+// reload while paused, whose table the old report's numbers no longer name.
+TEST_F(PauseTest, APauseEndsAFailureReportUnderWay) {
+    writeSettings(section(1, "F", 0, "f.exe") + section(2, "F", 0, "f2.exe") + section(3, "F", 0, "f3.exe") +
+                  terminator(4));
+    startWithIcon();
+    MessageBoxSeen first = waitForMessageBox(launcher.id());
+    ASSERT_TRUE(first.found()) << "no report of the two entries that failed";
+    EXPECT_EQ(first.text.find("2番"), 0u) << first.text;
+    choose('P');
+    ASSERT_TRUE(waitUntil([] { return TaskbarStandIn::modifications() == 1; })) << "the pause did not take";
+    writeSettings(section(1, "G", 0, "g.exe") + section(2, "H", 0, "h.exe") + section(3, "J", 0, "j.exe") +
+                  terminator(4));
+    PostMessageA(launcherWindow, kReloadMessage, 0, 0);
+    closeMessageBox(first);
+    MessageBoxSeen next = waitForMessageBox(launcher.id(), 1000);
+    EXPECT_FALSE(next.found()) << "the report went on: " << next.text;
+    closeAllMessageBoxes(launcher.id());
+    stopLauncher();
+}
+
 // A shortcut file in the Startup folder, read the way the launcher reads it.
 struct Shortcut {
     std::string target;
     std::string workingFolder;
+    std::string arguments;
 };
 
 std::string startupFolder() {
@@ -191,6 +214,8 @@ Shortcut readShortcut(const std::string& name) {
             if (link->GetPath(text, MAX_PATH, nullptr, 0) == S_OK) shortcut.target = text;
             text[0] = '\0';
             if (SUCCEEDED(link->GetWorkingDirectory(text, MAX_PATH))) shortcut.workingFolder = text;
+            text[0] = '\0';
+            if (SUCCEEDED(link->GetArguments(text, MAX_PATH))) shortcut.arguments = text;
         }
         file->Release();
     }
@@ -288,6 +313,73 @@ TEST_F(StartWithWindowsTest, TheItemMakesAndRemovesAShortcutToThisVeryLauncherOn
     choose('W');
     EXPECT_TRUE(waitUntil([&] { return added().empty(); })) << "the hand-made shortcut stays";
     EXPECT_FALSE(readMenu().checked(kStartWithWindowsItem, unchecked));
+    stopLauncher();
+}
+
+// The launcher knows its shortcut by the file it starts, not by its text:
+// a shortcut through another path to this very file counts (and the item
+// removes it rather than add a second, which would start the launcher twice
+// at sign-in); so does one a launcher made whose file is gone, after its
+// folder moved to another drive. A second copy started at sign-in by a
+// shortcut the launcher made ends without a box.
+TEST_F(StartWithWindowsTest, ItsShortcutIsKnownByTheFileItStartsAndAStaleOneCanBeRemoved) {
+    startLauncher();
+    MenuInk unchecked = readUncheckedMenu();
+
+    TempFolder links{"links"};
+    const std::string linkedFolder = links.file("launcher");
+    ASSERT_TRUE(makeSymbolicLink(linkedFolder, folder.path())) << "no symbolic link could be made here";
+    makeShortcut(startupFolder() + "\\by another path.lnk", linkedFolder + "\\qztamlo.exe");
+    EXPECT_TRUE(readMenu().checked(kStartWithWindowsItem, unchecked)) << "another path to this launcher";
+    choose('W');
+    EXPECT_TRUE(waitUntil([&] { return added().empty(); })) << "the shortcut through another path stays";
+    EXPECT_FALSE(readMenu().checked(kStartWithWindowsItem, unchecked));
+
+    // The item's own shortcut carries a mark: a copy it starts while one runs ends quietly.
+    choose('W');
+    ASSERT_TRUE(waitUntil([&] { return added().size() == 1u; })) << "no shortcut was made";
+    const Shortcut made = readShortcut(added()[0]);
+    EXPECT_FALSE(made.arguments.empty()) << "the shortcut carries no mark";
+    Process second = Process::start(made.target, made.workingFolder, made.arguments);
+    EXPECT_EQ(second.waitForExit(5000), 0u);
+    EXPECT_FALSE(waitForMessageBox(second.id(), 300).found()) << "a box for a start at sign-in";
+    stopLauncher();
+
+    // The folder moves to another drive: the old file is gone, a new copy runs elsewhere.
+    TempFolder moved{"moved"};
+    copyFileOrFail(distFolder() + "\\qztamlo.exe", moved.file("qztamlo.exe"));
+    writeFile(moved.file("qzTamlo.ini"), readFile(folder.file("qzTamlo.ini")));
+    ASSERT_TRUE(DeleteFileA(folder.file("qztamlo.exe").c_str()));
+    launcher = Process::start(moved.file("qztamlo.exe"));
+    launcherWindow = waitForWindow(launcher.id(), kLauncherClass);
+    ASSERT_NE(launcherWindow, nullptr);
+    WaitForInputIdle(launcher.handle(), scaled(5000));
+    EXPECT_TRUE(readMenu().checked(kStartWithWindowsItem, unchecked)) << "the stale shortcut is not shown";
+    choose('W');
+    EXPECT_TRUE(waitUntil([&] { return added().empty(); })) << "the stale shortcut stays";
+    choose('W');
+    ASSERT_TRUE(waitUntil([&] { return added().size() == 1u; })) << "exactly one shortcut of ours";
+    EXPECT_TRUE(sameFile(readShortcut(added()[0]).target, moved.file("qztamlo.exe")));
+    EXPECT_TRUE(readMenu().checked(kStartWithWindowsItem, unchecked));
+    stopLauncher();
+}
+
+// A Startup shortcut to a network path that does not answer: the menu
+// never waits for it (Windows would wait for the network's time-out).
+// Wine has no network files and fails such a path at once, so here this
+// guards the menu against waiting on any drive the check does not skip.
+TEST_F(StartWithWindowsTest, AShortcutToAnUnreachableNetworkPathDoesNotDelayTheMenu) {
+    startLauncher();
+    MenuInk unchecked = readUncheckedMenu();
+    makeShortcut(startupFolder() + "\\offline share.lnk", "\\\\192.0.2.1\\share\\qztamlo.exe");
+    DWORD start = GetTickCount();
+    HWND menu = openMenuByMessage();
+    ASSERT_NE(menu, nullptr) << "no menu";
+    // Waits for the menu's painting (400 ms) included.
+    EXPECT_LT(GetTickCount() - start, scaled(1500)) << "the menu was late";
+    MenuInk ink(menu);
+    closeMenu();
+    EXPECT_FALSE(ink.checked(kStartWithWindowsItem, unchecked));
     stopLauncher();
 }
 

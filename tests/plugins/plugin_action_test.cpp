@@ -37,16 +37,28 @@ LONG exStyle(HWND window) { return GetWindowLongA(window, GWL_EXSTYLE); }
 constexpr char kNoWindowInFront[] = "手前にウィンドウがないため変更できません。";
 constexpr char kWindowGone[] = "このウィンドウは閉じられたため変更できません。";
 constexpr char kWindowUnchanged[] = "このウィンドウは変更できませんでした。";
+constexpr char kNotAnswering[] = "このウィンドウは応答していないため変更できません。";
 
-// Starts the plug-in, which must show exactly one box with text, and end
-// once it is closed; our windows' messages are answered meanwhile.
-void expectOneBox(const char* name, const std::string& text) {
-    Process plugin = Process::start(pluginPath(name));
-    harness::MessageBoxSeen box = harness::waitForMessageBox(plugin.id());
+// True when window a lies above window b in the z-order.
+bool isAbove(HWND a, HWND b) {
+    for (HWND next = GetWindow(a, GW_HWNDNEXT); next != nullptr; next = GetWindow(next, GW_HWNDNEXT)) {
+        if (next == b) return true;
+    }
+    return false;
+}
+
+// Starts the plug-in (or the program at path), which must show exactly one
+// box with text, in the topmost band above covered when given, and end once
+// it is closed; our windows' messages are answered meanwhile.
+void expectOneBox(const char* name, const std::string& text, HWND covered = nullptr, std::string path = "") {
+    Process plugin = Process::start(path.empty() ? pluginPath(name) : path);
+    harness::MessageBoxSeen box = harness::waitForMessageBox(plugin.id(), harness::scaled(8000));
     ASSERT_TRUE(box.found()) << name << " said nothing";
     EXPECT_EQ(box.text, text) << name;
     EXPECT_EQ(box.caption, "エラー") << name;
     EXPECT_EQ(GetWindow(box.window, GW_OWNER), nullptr) << name;
+    EXPECT_NE(GetWindowLongA(box.window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << name << ": a topmost window hides the box";
+    if (covered != nullptr) EXPECT_TRUE(isAbove(box.window, covered)) << name << ": the box is under the window";
     harness::pump(200);
     EXPECT_TRUE(plugin.running()) << name << " must wait for the box to be closed";
     harness::closeMessageBox(box);
@@ -315,6 +327,116 @@ TEST(RefusedChange, AWindowClosedWhileItIsChangedGetsOneBoxThatSaysSo) {
         EXPECT_FALSE(IsWindow(window)) << name << ": the change never reached the window";
         closingMessage = 0;
         if (IsWindow(window)) DestroyWindow(window);
+    }
+}
+
+// Windows may refuse the layered attributes after it took the layered
+// style; a window left layered without them is never drawn. A copy of
+// Fade60 whose function refuses every window stands in for that refusal.
+TEST(RefusedChange, RefusedLayeredAttributesLeaveTheWindowAsItWasAndDrawn) {
+    const std::string copy = harness::testProgramsFolder() + "\\Fade60Refused.exe";
+    const int startingAlphas[] = {-1, 77};
+    for (int alpha : startingAlphas) {
+        ForegroundWindow window("refused attributes");
+        HWND handle = window.handle();
+        ASSERT_EQ(GetForegroundWindow(), handle);
+        if (alpha >= 0) {
+            SetWindowLongA(handle, GWL_EXSTYLE, exStyle(handle) | WS_EX_LAYERED);
+            SetLayeredWindowAttributes(handle, 0, static_cast<BYTE>(alpha), LWA_ALPHA);
+        }
+        LONG style = exStyle(handle);
+        expectOneBox("Fade60Refused", std::string(kWindowUnchanged) + "\r\n" + harness::systemText(ERROR_INVALID_PARAMETER),
+                     nullptr, copy);
+        EXPECT_EQ(exStyle(handle), style) << "starting at " << alpha;
+        EXPECT_EQ(alphaOf(handle), alpha);
+        EXPECT_TRUE(IsWindowVisible(handle));
+    }
+}
+
+// A window whose thread has stopped answering (busy, or hung): every change
+// sends it a message and waits. Each plug-in says so once instead of
+// waiting with it, and the window is left as it was.
+class SilentWindow {
+public:
+    explicit SilentWindow(DWORD exStyle) : exStyle_(exStyle) {
+        ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        release_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);
+        WaitForSingleObject(ready_, harness::scaled(10000));
+    }
+    ~SilentWindow() {
+        SetEvent(release_);
+        WaitForSingleObject(thread_, harness::scaled(10000));
+        CloseHandle(thread_);
+        CloseHandle(ready_);
+        CloseHandle(release_);
+    }
+    HWND handle() const { return window_; }
+
+private:
+    static DWORD WINAPI run(void* parameter) {
+        auto self = static_cast<SilentWindow*>(parameter);
+        self->window_ = CreateWindowExA(self->exStyle_, "STATIC", "silent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 140, 140,
+                                        300, 200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        harness::waitUntil([&] {
+            SetForegroundWindow(self->window_);
+            return GetForegroundWindow() == self->window_;
+        });
+        SetEvent(self->ready_);
+        // From here on no message is taken until the test lets go.
+        WaitForSingleObject(self->release_, INFINITE);
+        harness::pump(100);
+        DestroyWindow(self->window_);
+        return 0;
+    }
+    DWORD exStyle_;
+    HWND window_ = nullptr;
+    HANDLE ready_ = nullptr;
+    HANDLE release_ = nullptr;
+    HANDLE thread_ = nullptr;
+};
+
+TEST(RefusedChange, AWindowThatDoesNotAnswerGetsOneBoxAndStaysAsItWas) {
+    for (const char* name : kChangingPluginNames) {
+        // Topmost, as a full-screen game or tool may be: the box still shows above it.
+        SilentWindow window(WS_EX_TOPMOST);
+        HWND handle = window.handle();
+        ASSERT_EQ(GetForegroundWindow(), handle) << name;
+        LONG style = exStyle(handle);
+        expectOneBox(name, kNotAnswering, handle);
+        EXPECT_EQ(exStyle(handle), style) << name;
+        EXPECT_TRUE(IsWindowVisible(handle)) << name;
+    }
+}
+
+// A window may veto a move in the z-order in WM_WINDOWPOSCHANGING, while
+// SetWindowPos still answers success: Pinfront reads the band back.
+bool vetoArmed = false;
+
+LRESULT CALLBACK vetoingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (vetoArmed && message == WM_WINDOWPOSCHANGING) reinterpret_cast<WINDOWPOS*>(lParam)->flags |= SWP_NOZORDER;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(RefusedChange, AWindowThatVetoesTheBandGetsOneBoxAndStaysInItsBand) {
+    registerWindowClass("OrvexVetoingWindow", vetoingProc);
+    const bool startsTopmost[] = {false, true};
+    for (bool topmost : startsTopmost) {
+        HWND window = CreateWindowExA(topmost ? WS_EX_TOPMOST : 0, "OrvexVetoingWindow", "veto",
+                                      WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 120, 300, 200, nullptr, nullptr,
+                                      GetModuleHandleA(nullptr), nullptr);
+        ASSERT_TRUE(harness::waitUntil([&] {
+            SetForegroundWindow(window);
+            return GetForegroundWindow() == window;
+        }));
+        // Armed only now: coming to the front moves the window in the z-order too.
+        vetoArmed = true;
+        LONG style = exStyle(window);
+        expectOneBox("Pinfront", kWindowUnchanged, topmost ? window : nullptr);
+        vetoArmed = false;
+        EXPECT_EQ(exStyle(window), style) << "started topmost: " << topmost;
+        EXPECT_TRUE(IsWindowVisible(window));
+        DestroyWindow(window);
     }
 }
 

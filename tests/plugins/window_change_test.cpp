@@ -11,21 +11,12 @@
 
 namespace {
 
-// The system's own text for an error, as the box quotes it.
-std::string systemText(DWORD error) {
-    char text[512] = "";
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                                  sizeof text, nullptr);
-    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n')) text[--length] = '\0';
-    return text;
-}
-
 TEST(RefusalText, NamesTheCauseInOneSentenceWithTheSystemsReasonForAnyOther) {
     harness::ForegroundWindow live("live");
     HWND gone = CreateWindowExA(0, "STATIC", "gone", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(gone, nullptr);
     DestroyWindow(gone);
-    ASSERT_FALSE(systemText(ERROR_INVALID_PARAMETER).empty());
+    ASSERT_NE(harness::systemText(ERROR_INVALID_PARAMETER), "エラーコード 87") << "the system has no text for it";
     const std::string unchanged = "このウィンドウは変更できませんでした。";
     struct Case {
         const char* what;
@@ -38,8 +29,9 @@ TEST(RefusalText, NamesTheCauseInOneSentenceWithTheSystemsReasonForAnyOther) {
         {"closed, no reason", gone, 0, "このウィンドウは閉じられたため変更できません。"},
         {"access denied", live.handle(), ERROR_ACCESS_DENIED,
          "このウィンドウは管理者として実行されているため変更できません。"},
+        {"does not answer", live.handle(), ERROR_TIMEOUT, "このウィンドウは応答していないため変更できません。"},
         {"another reason", live.handle(), ERROR_INVALID_PARAMETER,
-         unchanged + "\r\n" + systemText(ERROR_INVALID_PARAMETER)},
+         unchanged + "\r\n" + harness::systemText(ERROR_INVALID_PARAMETER)},
         {"a code without text", live.handle(), 0x2000FFFF, unchanged + "\r\nエラーコード 536936447"},
         {"no reason", live.handle(), 0, unchanged},
     };

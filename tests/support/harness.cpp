@@ -306,6 +306,67 @@ void endProcessesIn(const std::string& folder, DWORD settleMs) {
     }
 }
 
+// The system's text for error, as the programs quote it, or the programs'
+// own words where it has none (Wine has none for ERROR_FILE_READ_ONLY).
+std::string systemText(DWORD error) {
+    char text[512] = "";
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                  sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n')) text[--length] = '\0';
+    if (length == 0) wsprintfA(text, "エラーコード %lu", error);
+    return text;
+}
+
+// The file or folder behind path, links followed, as the system names it.
+std::string finalPathOf(const std::string& path) {
+    typedef DWORD(WINAPI * FinalPath)(HANDLE, LPSTR, DWORD, DWORD);
+    auto finalPath = reinterpret_cast<FinalPath>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetFinalPathNameByHandleA")));
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (finalPath == nullptr || file == INVALID_HANDLE_VALUE) return "";
+    char found[MAX_PATH + 8] = "";
+    DWORD length = finalPath(file, found, sizeof found, 0);
+    CloseHandle(file);
+    std::string name(found, length < sizeof found ? length : 0);
+    return name.compare(0, 4, "\\\\?\\") == 0 ? name.substr(4) : name;
+}
+
+// A symbolic link at link to target (a file or a folder). Wine's CreateSymbolicLink answers
+// success and makes nothing: there the link is made on the Unix side by ln,
+// which Wine starts like any program, with the Unix paths Wine gives.
+bool makeSymbolicLink(const std::string& link, const std::string& target) {
+    typedef char*(CDECL * UnixName)(LPCWSTR);
+    auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (unixName == nullptr) {
+        typedef BOOLEAN(WINAPI * MakeLink)(LPCSTR, LPCSTR, DWORD);
+        auto makeLink = reinterpret_cast<MakeLink>(
+            reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateSymbolicLinkA")));
+        return makeLink != nullptr && makeLink(link.c_str(), target.c_str(), 0);
+    }
+    auto unixPath = [&](const std::string& path) {
+        wchar_t wide[MAX_PATH];
+        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+        char* name = unixName(wide);
+        std::string result = name != nullptr ? name : "";
+        HeapFree(GetProcessHeap(), 0, name);
+        return result;
+    };
+    // Wine splits the command line by Windows' rules before it hands it to ln.
+    std::string command = "/bin/ln -s \"" + unixPath(target) + "\" \"" + unixPath(link) + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // Wine's handle of a Unix program may be signalled before the program
+    // has run: the link itself is what is waited for.
+    return waitUntil([&] { return finalPathOf(link) == target; }, 5000);
+}
+
 namespace {
 struct WindowSearch {
     DWORD pid;

@@ -38,6 +38,15 @@ std::string makeDeepFolder(const std::string& base, size_t length);
 std::string readFile(const std::string& path);  // "" when missing
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
+// The system's text for error as the programs quote it (trailing line
+// break removed), or "エラーコード N" where it has none.
+std::string systemText(DWORD error);
+// The file or folder behind path, links followed, as the system names it
+// ("" when it cannot be opened).
+std::string finalPathOf(const std::string& path);
+// Makes a symbolic link at link to target, a file or a folder; true once
+// the link leads there.
+bool makeSymbolicLink(const std::string& link, const std::string& target);
 void copyFileOrFail(const std::string& from, const std::string& to);
 
 // Every wait and time-out of the tests is written for a native machine and
