@@ -106,7 +106,7 @@ static LRESULT CALLBACK launcherWndProc(HWND window, UINT message, WPARAM wParam
         return 0;
     case WM_TIMER:
         if (wParam == kHeldKeyTimer) watchHeldKey(window);
-        else if (wParam == kStartWatchTimer) lookForStartedWindow(window);
+        else if (wParam == kStartWatchTimer) lookForStartedWindows(window);
         else onKeyWatchTimer(window, wParam);
         return 0;
     case WM_POWERBROADCAST:
@@ -199,7 +199,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
 
     releaseAllKeys(launcherWindow);
-    endStartWatch(launcherWindow);
+    endStartWatches(launcherWindow);
     Shell_NotifyIconA(NIM_DELETE, &iconRecord);
     ExitProcess(0);
 }

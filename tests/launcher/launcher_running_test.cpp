@@ -5,7 +5,10 @@
 // runs on a registered key and on a key another program holds, which the
 // launcher takes over with its hook. The probe program stands in for the
 // programs: one window, two, a hidden one, one that starts minimized, one
-// shown behind, and a starter that hands over to another program and ends.
+// shown behind, a starter that hands over to another program and ends, and
+// a program slow to start, which goes on when the test lets it. After a
+// start the launcher watches for the window it opens: which window it
+// takes for the start's, and which it brings forward.
 #include <windows.h>
 #include <objbase.h>
 
@@ -269,6 +272,102 @@ TEST_P(RunningTest, PressesGoThroughTwoWindowsAndShowOrMinimizeTogglesTheOnlyOne
     EXPECT_TRUE(comesToKeyboard(only)) << "minimized, it is shown";
     EXPECT_FALSE(IsIconic(only));
     expectStarts("one.exe", 1);
+}
+
+// A plug-in acts on the window in front and opens none of its own: a
+// window another program opens meanwhile without taking the front (a chat
+// program's, say) is not the plug-in's, and stays behind.
+TEST_P(RunningTest, AfterAPlugInAWindowAnotherProgramOpensBehindStaysBehind) {
+    addProbe("Plugins\\p.exe");
+    addProbe("chat.exe");
+    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'F'));
+    // Stored as the editor stores a plug-in: in the launcher's folder.
+    writeSettings(entry(1, "F", "Plugins\\p.exe", "", 0) + terminator(2));
+    startLauncher();
+    front = new ForegroundWindow("in front before the key");
+    ASSERT_TRUE(front->bringToFront());
+    press('F');
+    ASSERT_TRUE(waitForProbe("Plugins\\p.exe")) << "the plug-in did not start";
+    Process chat = Process::start(folder.file("chat.exe"), "", "behind");
+    HWND window = waitForProbeWindow("chat.exe", 1);
+    ASSERT_NE(window, nullptr);
+    // Only a change proves anything: the launcher brought such a window
+    // forward 150 ms after it opened.
+    EXPECT_FALSE(waitUntil([&] { return GetForegroundWindow() != front->handle(); }, 1500))
+        << "another window came to the front";
+}
+
+// The user does not wait for a slow program: they go to another window that
+// was open all along. That window is not the entry's; the window the
+// start opens later is, also after a reload that deleted an entry before
+// this one.
+TEST_P(RunningTest, AWindowTheUserGoesToWhileAStartIsSlowIsNotTheEntrysAndAReloadKeepsTheStartsWindow) {
+    addProbe("starter.exe");
+    addProbe("handed.exe");
+    addProbe("x.exe");
+    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'X'));
+    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'S'));
+    auto slowStarter = [&](int n) { return entry(n, "S", folder.file("starter.exe"), "wait starter handed.exe", 1); };
+    writeSettings(entry(1, "X", folder.file("x.exe"), "", 0) + slowStarter(2) + terminator(3));
+    startLauncher();
+    ForegroundWindow other("the user's other window");
+    front = new ForegroundWindow("in front before the key");
+    ASSERT_TRUE(front->bringToFront());
+
+    press('S');
+    ASSERT_TRUE(waitForProbe("starter.exe")) << "the starter did not start";
+    ASSERT_TRUE(other.bringToFront());
+    // The launcher's look at the windows comes every 50 ms.
+    pump(300);
+    writeFile(folder.file("starter.exe") + ".go", "");
+    HWND handed = waitForProbeWindow("handed.exe", 1);
+    ASSERT_NE(handed, nullptr);
+    goElsewhere();
+    press('S');
+    EXPECT_TRUE(comesToKeyboard(handed)) << "the started program's window";
+    expectStarts("starter.exe", 1);
+
+    writeSettings(slowStarter(1) + terminator(2));
+    DWORD_PTR answer = 0;
+    ASSERT_NE(SendMessageTimeoutA(launcherWindow, kReloadMessage, 0, 0, SMTO_ABORTIFHUNG, scaled(5000), &answer), 0);
+    goElsewhere();
+    press('S');
+    EXPECT_TRUE(comesToKeyboard(handed)) << "after the reload";
+    expectStarts("starter.exe", 1);
+}
+
+// Pressed again 0.3 s later because nothing shows yet: the start under way
+// counts as open, and its window comes forward when it opens (here without
+// taking the front itself).
+TEST_P(RunningTest, ASecondPressWhileTheProgramIsStartingStartsNoSecondCopyAndItsWindowComesForward) {
+    const struct {
+        char key;
+        const char* name;
+        int running;
+    } cases[] = {{'A', "slow1.exe", 1}, {'B', "slow2.exe", 2}};
+    std::string settings;
+    int n = 1;
+    for (const auto& c : cases) {
+        addProbe(c.name);
+        if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, c.key));
+        settings += entry(n++, std::string(1, c.key), folder.file(c.name), "wait behind", c.running);
+    }
+    writeSettings(settings + terminator(n));
+    startLauncher();
+    front = new ForegroundWindow("in front before the key");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        goElsewhere();
+        press(c.key);
+        pump(100);
+        press(c.key);
+        ASSERT_TRUE(waitForProbe(c.name)) << "it did not start";
+        writeFile(folder.file(c.name) + ".go", "");
+        HWND window = waitForProbeWindow(c.name, 1);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(comesToKeyboard(window));
+        expectStarts(c.name, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKeyPaths, RunningTest, ::testing::Values(false, true), pathName);
