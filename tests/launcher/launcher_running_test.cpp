@@ -336,9 +336,10 @@ TEST_P(RunningTest, AWindowTheUserGoesToWhileAStartIsSlowIsNotTheEntrysAndAReloa
     expectStarts("starter.exe", 1);
 }
 
-// Pressed again 0.3 s later because nothing shows yet: the start under way
-// counts as open, and its window comes forward when it opens (here without
-// taking the front itself).
+// Pressed again 0.3 s later because nothing shows yet, from another window
+// the user went to meanwhile: the start under way counts as open, and its
+// window comes forward over that window when it opens (here without taking
+// the front itself).
 TEST_P(RunningTest, ASecondPressWhileTheProgramIsStartingStartsNoSecondCopyAndItsWindowComesForward) {
     const struct {
         char key;
@@ -354,12 +355,13 @@ TEST_P(RunningTest, ASecondPressWhileTheProgramIsStartingStartsNoSecondCopyAndIt
     }
     writeSettings(settings + terminator(n));
     startLauncher();
+    ForegroundWindow other("the user's other window");
     front = new ForegroundWindow("in front before the key");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         goElsewhere();
         press(c.key);
-        pump(100);
+        ASSERT_TRUE(other.bringToFront());
         press(c.key);
         ASSERT_TRUE(waitForProbe(c.name)) << "it did not start";
         writeFile(folder.file(c.name) + ".go", "");
@@ -367,6 +369,46 @@ TEST_P(RunningTest, ASecondPressWhileTheProgramIsStartingStartsNoSecondCopyAndIt
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(comesToKeyboard(window));
         expectStarts(c.name, 1);
+    }
+}
+
+// Two slow programs started 0.3 s apart, each handing over to another
+// program: each key's window is the one its own start opened, whichever
+// comes first.
+TEST_P(RunningTest, TwoSlowStartsCloseTogetherKeepTheirWindowsApart) {
+    const struct {
+        char key;
+        const char* starter;
+        const char* handed;
+    } cases[] = {{'A', "starterA.exe", "handedA.exe"}, {'B', "starterB.exe", "handedB.exe"}};
+    std::string settings;
+    int n = 1;
+    for (const auto& c : cases) {
+        addProbe(c.starter);
+        addProbe(c.handed);
+        if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, c.key));
+        settings += entry(n++, std::string(1, c.key), folder.file(c.starter), std::string("wait starter ") + c.handed, 1);
+    }
+    writeSettings(settings + terminator(n));
+    startLauncher();
+    front = new ForegroundWindow("in front before the key");
+    ASSERT_TRUE(front->bringToFront());
+    press('A');
+    press('B');
+    HWND windows[2] = {};
+    // The later start's window first.
+    for (int i = 1; i >= 0; --i) {
+        ASSERT_TRUE(waitForProbe(cases[i].starter)) << cases[i].starter << " did not start";
+        writeFile(folder.file(cases[i].starter) + ".go", "");
+        windows[i] = waitForProbeWindow(cases[i].handed, 1);
+        ASSERT_NE(windows[i], nullptr) << cases[i].handed;
+        ASSERT_TRUE(comesToKeyboard(windows[i])) << cases[i].handed;
+    }
+    for (int i = 0; i < 2; ++i) {
+        goElsewhere();
+        press(cases[i].key);
+        EXPECT_TRUE(comesToKeyboard(windows[i])) << cases[i].handed;
+        expectStarts(cases[i].starter, 1);
     }
 }
 
