@@ -412,6 +412,45 @@ TEST_P(RunningTest, TwoSlowStartsCloseTogetherKeepTheirWindowsApart) {
     }
 }
 
+// The launcher sends a key of its own before it brings a window forward:
+// while the user holds a modifier, that key would fall into their chord, so
+// a window left behind comes forward only once the modifier is let go.
+TEST_P(RunningTest, AWindowLeftBehindComesForwardOnlyOnceTheModifierHeldIsLetGo) {
+    const struct {
+        char key;
+        const char* name;
+        WORD modifier;
+    } cases[] = {{'A', "slow1.exe", VK_SHIFT}, {'B', "slow2.exe", VK_CONTROL}};
+    std::string settings;
+    int n = 1;
+    for (const auto& c : cases) {
+        addProbe(c.name);
+        if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, c.key));
+        settings += entry(n++, std::string(1, c.key), folder.file(c.name), "wait behind", 0);
+    }
+    writeSettings(settings + terminator(n));
+    startLauncher();
+    front = new ForegroundWindow("in front before the key");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        goElsewhere();
+        press(c.key);
+        ASSERT_TRUE(waitForProbe(c.name)) << "it did not start";
+        INPUT modifier = {};
+        modifier.type = INPUT_KEYBOARD;
+        modifier.ki.wVk = c.modifier;
+        SendInput(1, &modifier, sizeof modifier);
+        writeFile(folder.file(c.name) + ".go", "");
+        HWND window = waitForProbeWindow(c.name, 1);
+        bool cameForward = window != nullptr && waitUntil([&] { return GetForegroundWindow() == window; }, 1000);
+        modifier.ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(1, &modifier, sizeof modifier);
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(cameForward) << "brought forward with the modifier down";
+        EXPECT_TRUE(comesToKeyboard(window)) << "once it was let go";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKeyPaths, RunningTest, ::testing::Values(false, true), pathName);
 
 }  // namespace
