@@ -165,6 +165,21 @@ bool stillStarting(const StartWatch& watch) {
     return !startRunning(watch) || WaitForInputIdle(watch.process, 0) != 0;
 }
 
+// Whether the window's program has come to wait for input. Until then it
+// may still be bringing the window forward itself, and an activation from
+// outside at that moment can leave the window in front without the
+// keyboard focus (seen under Wine on a busy machine). A program that
+// cannot be asked counts as waiting.
+bool programIdle(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    HANDLE handle = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, process);
+    if (handle == nullptr) return true;
+    bool idle = WaitForInputIdle(handle, 0) != WAIT_TIMEOUT;
+    CloseHandle(handle);
+    return idle;
+}
+
 bool isDown(int key) { return GetAsyncKeyState(key) < 0; }
 
 bool modifiersDown() {
@@ -260,7 +275,7 @@ bool bringForwardIfLeftBehind(StartWatch& watch, HWND front, DWORD now) {
                         front == nullptr || front == watch.frontAtKey,
                         IsIconic(window) != FALSE,
                         modifiersDown(),
-                        now - watch.foundAt >= kOwnFrontMs};
+                        now - watch.foundAt >= kOwnFrontMs && programIdle(window)};
     ForwardStep step = decideBringForward(facts);
     if (step == ForwardStep::wait) return false;
     if (step == ForwardStep::bring) {

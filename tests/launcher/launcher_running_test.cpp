@@ -314,11 +314,12 @@ TEST_P(RunningTest, AWindowTheUserGoesToWhileAStartIsSlowIsNotTheEntrysAndAReloa
     front = new ForegroundWindow("in front before the key");
     ASSERT_TRUE(front->bringToFront());
 
+    // The starter shows nothing before the test lets it go on, and the
+    // launcher's watch is short: the test lets it go on at once.
     press('S');
-    ASSERT_TRUE(waitForProbe("starter.exe")) << "the starter did not start";
     ASSERT_TRUE(other.bringToFront());
     // The launcher's look at the windows comes every 50 ms.
-    pump(300);
+    pump(150);
     writeFile(folder.file("starter.exe") + ".go", "");
     HWND handed = waitForProbeWindow("handed.exe", 1);
     ASSERT_NE(handed, nullptr);
@@ -353,17 +354,25 @@ TEST_P(RunningTest, ASecondPressWhileTheProgramIsStartingStartsNoSecondCopyAndIt
         if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, c.key));
         settings += entry(n++, std::string(1, c.key), folder.file(c.name), "wait behind", c.running);
     }
+    // The launcher takes presses in their order: once the start of this
+    // entry's press after the second one is seen, the second one is taken.
+    addProbe("marker.exe");
+    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'M'));
+    settings += entry(n++, "M", folder.file("marker.exe"), "", 0);
     writeSettings(settings + terminator(n));
     startLauncher();
     ForegroundWindow other("the user's other window");
     front = new ForegroundWindow("in front before the key");
+    int markers = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         goElsewhere();
         press(c.key);
         ASSERT_TRUE(other.bringToFront());
         press(c.key);
-        ASSERT_TRUE(waitForProbe(c.name)) << "it did not start";
+        press('M');
+        ++markers;
+        ASSERT_TRUE(waitUntil([&] { return probeStarts("marker.exe") == markers; })) << "the presses were not taken";
         writeFile(folder.file(c.name) + ".go", "");
         HWND window = waitForProbeWindow(c.name, 1);
         ASSERT_NE(window, nullptr);
@@ -398,7 +407,6 @@ TEST_P(RunningTest, TwoSlowStartsCloseTogetherKeepTheirWindowsApart) {
     HWND windows[2] = {};
     // The later start's window first.
     for (int i = 1; i >= 0; --i) {
-        ASSERT_TRUE(waitForProbe(cases[i].starter)) << cases[i].starter << " did not start";
         writeFile(folder.file(cases[i].starter) + ".go", "");
         windows[i] = waitForProbeWindow(cases[i].handed, 1);
         ASSERT_NE(windows[i], nullptr) << cases[i].handed;
@@ -435,7 +443,6 @@ TEST_P(RunningTest, AWindowLeftBehindComesForwardOnlyOnceTheModifierHeldIsLetGo)
         SCOPED_TRACE(c.name);
         goElsewhere();
         press(c.key);
-        ASSERT_TRUE(waitForProbe(c.name)) << "it did not start";
         INPUT modifier = {};
         modifier.type = INPUT_KEYBOARD;
         modifier.ki.wVk = c.modifier;
