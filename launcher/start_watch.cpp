@@ -92,6 +92,7 @@ struct StartWatch {
     bool foundOfStart;
     bool showAsked;
     bool launcherShowed;
+    bool cameIdle;  // the started process has waited for input
 };
 
 // In the order of their starts: of two starts that could each take a
@@ -157,27 +158,20 @@ bool startRunning(const StartWatch& watch) {
     return watch.process != nullptr && WaitForSingleObject(watch.process, 0) == WAIT_TIMEOUT;
 }
 
+// Whether the started process has come to wait for input, once. Windows
+// answers so for good once it has; Wine's answer is an event that one
+// question uses up until the program waits anew: the answer is kept.
+void followIdle(StartWatch& watch) {
+    if (!watch.cameIdle && startRunning(watch)) watch.cameIdle = WaitForInputIdle(watch.process, 0) == 0;
+}
+
 // Whether the start may still bring a window: the started process has
 // not yet come to wait for input (a program that has, with nothing shown,
 // keeps its windows hidden), or it ended and handed over, or the shell
 // named none. Until the watch's time is up.
-bool stillStarting(const StartWatch& watch) {
-    return !startRunning(watch) || WaitForInputIdle(watch.process, 0) != 0;
-}
-
-// Whether the window's program has come to wait for input. Until then it
-// may still be bringing the window forward itself, and an activation from
-// outside at that moment can leave the window in front without the
-// keyboard focus (seen under Wine on a busy machine). A program that
-// cannot be asked counts as waiting.
-bool programIdle(HWND window) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    HANDLE handle = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, process);
-    if (handle == nullptr) return true;
-    bool idle = WaitForInputIdle(handle, 0) != WAIT_TIMEOUT;
-    CloseHandle(handle);
-    return idle;
+bool stillStarting(StartWatch& watch) {
+    followIdle(watch);
+    return !startRunning(watch) || !watch.cameIdle;
 }
 
 bool isDown(int key) { return GetAsyncKeyState(key) < 0; }
@@ -275,7 +269,7 @@ bool bringForwardIfLeftBehind(StartWatch& watch, HWND front, DWORD now) {
                         front == nullptr || front == watch.frontAtKey,
                         IsIconic(window) != FALSE,
                         modifiersDown(),
-                        now - watch.foundAt >= kOwnFrontMs && programIdle(window)};
+                        now - watch.foundAt >= kOwnFrontMs};
     ForwardStep step = decideBringForward(facts);
     if (step == ForwardStep::wait) return false;
     if (step == ForwardStep::bring) {
@@ -298,6 +292,7 @@ void endWatch(int at) {
 bool lookOnce(StartWatch& watch, HWND front, DWORD now, DWORD lastInput, bool& listed, ProcessSnapshot& processes) {
     followInput(watch, lastInput);
     if (watch.found == nullptr) {
+        followIdle(watch);
         if (!listed) {
             listTopLevelWindows(windowsNow);
             listed = true;

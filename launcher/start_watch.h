@@ -39,7 +39,7 @@ struct LeftBehind {
     bool frontAsAtKey;     // the window in front is still the one at the key
     bool minimized;
     bool modifiersDown;    // Windows, Alt, Ctrl or Shift
-    bool givenItsMoment;   // the program had kOwnFrontMs to take the front itself, and waits for input
+    bool givenItsMoment;   // the program had kOwnFrontMs to take the front itself
 };
 enum class ForwardStep { wait, bring, leave };
 

@@ -213,14 +213,20 @@ TEST_P(RunningTest, WindowsAreFoundByTheStartAndByTheProgramButHiddenOnesAreNot)
     EXPECT_TRUE(comesToKeyboard(outsideWindow)) << "the program a shortcut names";
     expectStarts("b.exe", 1);
 
-    // A window kept hidden is no window to show: each press starts.
+    // A window kept hidden is no window to show: each press starts, once
+    // the program is up (waits for input). Before, its start is still
+    // under way, and counts as open.
     goElsewhere();
     press('H');
     expectStarts("h.exe", 1);
+    HWND hidden = waitForProbeWindow("h.exe", 1);
+    ASSERT_NE(hidden, nullptr);
+    // Answered from its message loop. (Not WaitForInputIdle: under Wine
+    // that question uses up the answer the launcher asks for.)
+    DWORD_PTR answer = 0;
+    ASSERT_NE(SendMessageTimeoutA(hidden, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, scaled(5000), &answer), 0);
     press('H');
     expectStarts("h.exe", 2);
-    HWND hidden = probeWindow("h.exe", 1);
-    ASSERT_NE(hidden, nullptr);
     EXPECT_FALSE(IsWindowVisible(hidden));
     outside.kill();
 }
