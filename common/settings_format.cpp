@@ -94,6 +94,15 @@ static char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+bool isPluginFile(const char* file) {
+    // The prefix is ASCII: no byte of it can be the second byte of a
+    // double-byte character that began before it.
+    for (const char* prefix = kPluginFolderPrefix; *prefix != '\0'; ++prefix, ++file) {
+        if (asciiLower(*file) != asciiLower(*prefix)) return false;
+    }
+    return true;
+}
+
 bool SectionValues::find(const char* name, const char*& value, int& length) const {
     value = nullptr;
     length = 0;

@@ -21,6 +21,12 @@ constexpr const char kTitleKey[] = "Title";
 // never chose stays as it was, and an older launcher ignores the key.
 constexpr const char kRunningKey[] = "Running";
 
+// A plug-in entry's File: this folder, beside the programs, and the
+// plug-in's file name, as the editor writes it.
+constexpr char kPluginFolderPrefix[] = "Plugins\\";
+// Whether an entry's File names a plug-in (the folder in any case).
+bool isPluginFile(const char* file);
+
 // What an entry's key does while a window of the entry is open, as stored
 // under "Running".
 enum RunningChoice {

@@ -15,8 +15,6 @@
 // Named mutex that keeps the editor to one instance.
 constexpr char kEditorMutexName[] = "qzVeskSetMutex";
 
-// Folder of the plug-ins beside the editor, as it starts an entry's file.
-constexpr char kPluginFolderPrefix[] = "Plugins\\";
 // What the catalogue looks for in that folder.
 constexpr char kPluginSearchPattern[] = "Plugins\\*.exe";
 // The text the marker string holds in every plug-in.

@@ -314,7 +314,7 @@ static const wchar_t* imageOf(int index) {
 // windows, or returns false when it has none open.
 static bool showEntry(int index, HWND front, bool takenOver) {
     const HotkeyEntry& entry = hotkeyTable[index];
-    EntryWindowsQuery query = {startedWindow(index, entry.identity), imageOf(index)};
+    EntryWindowsQuery query = {startedWindow(entry.identity), imageOf(index)};
     static HWND windows[kMaxEntryWindows];
     int count = findEntryWindows(query, windows, kMaxEntryWindows);
     // A minimized window can stay active: it is not in front for the user.
@@ -323,6 +323,7 @@ static bool showEntry(int index, HWND front, bool takenOver) {
     if (decision.action == ShowAction::start) return false;
     if (takenOver) claimForegroundRight();
     carryOutShow(decision);
+    launcherShowed(decision.target);
     return true;
 }
 
@@ -335,25 +336,39 @@ void launchEntry(HWND window, WPARAM identifier, bool takenOver) {
     int index = static_cast<int>(identifier - 1);
     const HotkeyEntry& entry = hotkeyTable[index];
     HWND front = GetForegroundWindow();
-    if (entry.running != kStartAnother && showEntry(index, front, takenOver)) return;
+    if (entry.running != kStartAnother) {
+        if (showEntry(index, front, takenOver)) return;
+        // A start still under way counts as open: its window is shown when
+        // it comes, rather than a second copy started.
+        if (showWhenStarted(entry.identity, front)) return;
+    }
     static char fullPath[MAX_PATH];
     // The shell resolves a relative file against the current folder, which
     // at logon is not ours: plug-in entries ("Plugins\...") would fail.
     const char* file = pathInModuleFolder(entry.file, launcherFolder, fullPath, MAX_PATH);
-    // A registered hotkey gives the launcher the right to bring a window to
-    // the front; the program it starts gets it too, so that its window (the
-    // editor, the assistant) takes the keyboard. Refused, and harmless,
-    // where the launcher has no such right: the watch below brings the
-    // window forward then.
+    // The key gave the launcher the right to bring a window to the front (a
+    // registered key by itself, a taken-over one by the mask key the hook
+    // sent as it swallowed it); the program it starts gets it too, so that
+    // its window (the editor, the assistant) takes the keyboard.
     AllowSetForegroundWindow(ASFW_ANY);
-    HINSTANCE result = ShellExecuteA(window, nullptr, file, entry.param, entry.dir, SW_SHOW);
-    if (reinterpret_cast<INT_PTR>(result) <= 32) {
+    // A plug-in acts on the window in front and opens none of its own:
+    // nothing to watch for. Any other start is watched through its process.
+    bool plugin = isPluginFile(entry.file);
+    SHELLEXECUTEINFOA start = {};
+    start.cbSize = sizeof start;
+    start.fMask = SEE_MASK_FLAG_NO_UI | (plugin ? 0 : SEE_MASK_NOCLOSEPROCESS);
+    start.hwnd = window;
+    start.lpFile = file;
+    start.lpParameters = entry.param;
+    start.lpDirectory = entry.dir;
+    start.nShow = SW_SHOW;
+    if (!ShellExecuteExA(&start)) {
         MessageBoxA(window, kStartFailedText, kErrorCaption, MB_OK | MB_ICONHAND);
         return;
     }
     // The windows already open are looked at after the start, which must
     // not wait for them: no program's first window comes that soon.
-    watchStart(window, index, entry.identity, front);
+    if (!plugin) watchStart(window, entry.identity, entry.keyCode, front, start.hProcess);
 }
 
 void startEditor(HWND owner) {

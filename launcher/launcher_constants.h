@@ -89,12 +89,18 @@ constexpr DWORD kQueryLimitedInformation = 0x1000;
 // TokenIntegrityLevel (Vista on): a process's rank; older systems refuse it.
 constexpr int kTokenIntegrityLevel = 25;
 // After a start, how long the launcher watches for the window it opens, the
-// timer it looks on and how often, and the most windows open before the
-// start it tells from new ones.
+// timer it looks on and how often, and the most starts watched at once (a
+// further start ends the oldest watch).
 constexpr DWORD kStartWatchMs = 10000;
 constexpr UINT_PTR kStartWatchTimer = 4;
 constexpr UINT kStartWatchPollMs = 50;
-constexpr int kMaxWindowsBefore = 1024;
+constexpr int kMaxStartWatches = kMaxEntries;
+// Room for this many windows first in a list of the open windows, which
+// doubles as needed.
+constexpr int kWindowListStart = 256;
+// The started process's identifier (Windows XP SP1 on), looked up at run
+// time in kImageLibrary.
+constexpr char kProcessIdFunction[] = "GetProcessId";
 // The time a program has to bring its new window to the front itself before
 // the launcher does. (Under Wine, calling at the same moment as the program
 // once left its window in front without the keyboard focus.)

@@ -118,7 +118,7 @@ static LRESULT CALLBACK launcherWndProc(HWND window, UINT message, WPARAM wParam
         return 0;
     case WM_TIMER:
         if (wParam == kHeldKeyTimer) watchHeldKey(window);
-        else if (wParam == kStartWatchTimer) lookForStartedWindow(window);
+        else if (wParam == kStartWatchTimer) lookForStartedWindows(window);
         else onKeyWatchTimer(window, wParam);
         return 0;
     // Control Panel and FilterKeys change the keyboard's delay and rate.
@@ -218,7 +218,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     }
 
     releaseAllKeys(launcherWindow);
-    endStartWatch(launcherWindow);
+    endStartWatches(launcherWindow);
     Shell_NotifyIconA(NIM_DELETE, &iconRecord);
     ExitProcess(0);
 }

@@ -5,7 +5,10 @@
 // runs on a registered key and on a key another program holds, which the
 // launcher takes over with its hook. The probe program stands in for the
 // programs: one window, two, a hidden one, one that starts minimized, one
-// shown behind, and a starter that hands over to another program and ends.
+// shown behind, a starter that hands over to another program and ends, and
+// a program slow to start, which goes on when the test lets it. After a
+// start the launcher watches for the window it opens: which window it
+// takes for the start's, and which it brings forward.
 #include <windows.h>
 #include <objbase.h>
 
@@ -210,14 +213,20 @@ TEST_P(RunningTest, WindowsAreFoundByTheStartAndByTheProgramButHiddenOnesAreNot)
     EXPECT_TRUE(comesToKeyboard(outsideWindow)) << "the program a shortcut names";
     expectStarts("b.exe", 1);
 
-    // A window kept hidden is no window to show: each press starts.
+    // A window kept hidden is no window to show: each press starts, once
+    // the program is up (waits for input). Before, its start is still
+    // under way, and counts as open.
     goElsewhere();
     press('H');
     expectStarts("h.exe", 1);
+    HWND hidden = waitForProbeWindow("h.exe", 1);
+    ASSERT_NE(hidden, nullptr);
+    // Answered from its message loop. (Not WaitForInputIdle: under Wine
+    // that question uses up the answer the launcher asks for.)
+    DWORD_PTR answer = 0;
+    ASSERT_NE(SendMessageTimeoutA(hidden, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, scaled(5000), &answer), 0);
     press('H');
     expectStarts("h.exe", 2);
-    HWND hidden = probeWindow("h.exe", 1);
-    ASSERT_NE(hidden, nullptr);
     EXPECT_FALSE(IsWindowVisible(hidden));
     outside.kill();
 }
@@ -269,6 +278,190 @@ TEST_P(RunningTest, PressesGoThroughTwoWindowsAndShowOrMinimizeTogglesTheOnlyOne
     EXPECT_TRUE(comesToKeyboard(only)) << "minimized, it is shown";
     EXPECT_FALSE(IsIconic(only));
     expectStarts("one.exe", 1);
+}
+
+// A plug-in acts on the window in front and opens none of its own: a
+// window another program opens meanwhile without taking the front (a chat
+// program's, say) is not the plug-in's, and stays behind.
+TEST_P(RunningTest, AfterAPlugInAWindowAnotherProgramOpensBehindStaysBehind) {
+    addProbe("Plugins\\p.exe");
+    addProbe("chat.exe");
+    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'F'));
+    // Stored as the editor stores a plug-in: in the launcher's folder.
+    writeSettings(entry(1, "F", "Plugins\\p.exe", "", 0) + terminator(2));
+    startLauncher();
+    front = new ForegroundWindow("in front before the key");
+    ASSERT_TRUE(front->bringToFront());
+    press('F');
+    ASSERT_TRUE(waitForProbe("Plugins\\p.exe")) << "the plug-in did not start";
+    Process chat = Process::start(folder.file("chat.exe"), "", "behind");
+    HWND window = waitForProbeWindow("chat.exe", 1);
+    ASSERT_NE(window, nullptr);
+    // Only a change proves anything: the launcher brought such a window
+    // forward 150 ms after it opened.
+    EXPECT_FALSE(waitUntil([&] { return GetForegroundWindow() != front->handle(); }, 1500))
+        << "another window came to the front";
+}
+
+// The user does not wait for a slow program: they go to another window that
+// was open all along. That window is not the entry's; the window the
+// start opens later is, also after a reload that deleted an entry before
+// this one.
+TEST_P(RunningTest, AWindowTheUserGoesToWhileAStartIsSlowIsNotTheEntrysAndAReloadKeepsTheStartsWindow) {
+    addProbe("starter.exe");
+    addProbe("handed.exe");
+    addProbe("x.exe");
+    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'X'));
+    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'S'));
+    auto slowStarter = [&](int n) { return entry(n, "S", folder.file("starter.exe"), "wait starter handed.exe", 1); };
+    writeSettings(entry(1, "X", folder.file("x.exe"), "", 0) + slowStarter(2) + terminator(3));
+    startLauncher();
+    ForegroundWindow other("the user's other window");
+    front = new ForegroundWindow("in front before the key");
+    ASSERT_TRUE(front->bringToFront());
+
+    // The starter shows nothing before the test lets it go on, and the
+    // launcher's watch is short: the test lets it go on at once.
+    press('S');
+    ASSERT_TRUE(other.bringToFront());
+    // The launcher's look at the windows comes every 50 ms.
+    pump(150);
+    writeFile(folder.file("starter.exe") + ".go", "");
+    HWND handed = waitForProbeWindow("handed.exe", 1);
+    ASSERT_NE(handed, nullptr);
+    goElsewhere();
+    press('S');
+    EXPECT_TRUE(comesToKeyboard(handed)) << "the started program's window";
+    expectStarts("starter.exe", 1);
+
+    writeSettings(slowStarter(1) + terminator(2));
+    DWORD_PTR answer = 0;
+    ASSERT_NE(SendMessageTimeoutA(launcherWindow, kReloadMessage, 0, 0, SMTO_ABORTIFHUNG, scaled(5000), &answer), 0);
+    goElsewhere();
+    press('S');
+    EXPECT_TRUE(comesToKeyboard(handed)) << "after the reload";
+    expectStarts("starter.exe", 1);
+}
+
+// Pressed again 0.3 s later because nothing shows yet, from another window
+// the user went to meanwhile: the start under way counts as open, and its
+// window comes forward over that window when it opens (here without taking
+// the front itself).
+TEST_P(RunningTest, ASecondPressWhileTheProgramIsStartingStartsNoSecondCopyAndItsWindowComesForward) {
+    const struct {
+        char key;
+        const char* name;
+        int running;
+    } cases[] = {{'A', "slow1.exe", 1}, {'B', "slow2.exe", 2}};
+    std::string settings;
+    int n = 1;
+    for (const auto& c : cases) {
+        addProbe(c.name);
+        if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, c.key));
+        settings += entry(n++, std::string(1, c.key), folder.file(c.name), "wait behind", c.running);
+    }
+    // The launcher takes presses in their order: once the start of this
+    // entry's press after the second one is seen, the second one is taken.
+    addProbe("marker.exe");
+    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'M'));
+    settings += entry(n++, "M", folder.file("marker.exe"), "", 0);
+    writeSettings(settings + terminator(n));
+    startLauncher();
+    ForegroundWindow other("the user's other window");
+    front = new ForegroundWindow("in front before the key");
+    int markers = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        goElsewhere();
+        press(c.key);
+        ASSERT_TRUE(other.bringToFront());
+        press(c.key);
+        press('M');
+        ++markers;
+        ASSERT_TRUE(waitUntil([&] { return probeStarts("marker.exe") == markers; })) << "the presses were not taken";
+        writeFile(folder.file(c.name) + ".go", "");
+        HWND window = waitForProbeWindow(c.name, 1);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(comesToKeyboard(window));
+        expectStarts(c.name, 1);
+    }
+}
+
+// Two slow programs started 0.3 s apart, each handing over to another
+// program: each key's window is the one its own start opened, whichever
+// comes first.
+TEST_P(RunningTest, TwoSlowStartsCloseTogetherKeepTheirWindowsApart) {
+    const struct {
+        char key;
+        const char* starter;
+        const char* handed;
+    } cases[] = {{'A', "starterA.exe", "handedA.exe"}, {'B', "starterB.exe", "handedB.exe"}};
+    std::string settings;
+    int n = 1;
+    for (const auto& c : cases) {
+        addProbe(c.starter);
+        addProbe(c.handed);
+        if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, c.key));
+        settings += entry(n++, std::string(1, c.key), folder.file(c.starter), std::string("wait starter ") + c.handed, 1);
+    }
+    writeSettings(settings + terminator(n));
+    startLauncher();
+    front = new ForegroundWindow("in front before the key");
+    ASSERT_TRUE(front->bringToFront());
+    press('A');
+    press('B');
+    HWND windows[2] = {};
+    // The later start's window first.
+    for (int i = 1; i >= 0; --i) {
+        writeFile(folder.file(cases[i].starter) + ".go", "");
+        windows[i] = waitForProbeWindow(cases[i].handed, 1);
+        ASSERT_NE(windows[i], nullptr) << cases[i].handed;
+        ASSERT_TRUE(comesToKeyboard(windows[i])) << cases[i].handed;
+    }
+    for (int i = 0; i < 2; ++i) {
+        goElsewhere();
+        press(cases[i].key);
+        EXPECT_TRUE(comesToKeyboard(windows[i])) << cases[i].handed;
+        expectStarts(cases[i].starter, 1);
+    }
+}
+
+// The launcher sends a key of its own before it brings a window forward:
+// while the user holds a modifier, that key would fall into their chord, so
+// a window left behind comes forward only once the modifier is let go.
+TEST_P(RunningTest, AWindowLeftBehindComesForwardOnlyOnceTheModifierHeldIsLetGo) {
+    const struct {
+        char key;
+        const char* name;
+        WORD modifier;
+    } cases[] = {{'A', "slow1.exe", VK_SHIFT}, {'B', "slow2.exe", VK_CONTROL}};
+    std::string settings;
+    int n = 1;
+    for (const auto& c : cases) {
+        addProbe(c.name);
+        if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, c.key));
+        settings += entry(n++, std::string(1, c.key), folder.file(c.name), "wait behind", 0);
+    }
+    writeSettings(settings + terminator(n));
+    startLauncher();
+    front = new ForegroundWindow("in front before the key");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        goElsewhere();
+        press(c.key);
+        INPUT modifier = {};
+        modifier.type = INPUT_KEYBOARD;
+        modifier.ki.wVk = c.modifier;
+        SendInput(1, &modifier, sizeof modifier);
+        writeFile(folder.file(c.name) + ".go", "");
+        HWND window = waitForProbeWindow(c.name, 1);
+        bool cameForward = window != nullptr && waitUntil([&] { return GetForegroundWindow() == window; }, 1000);
+        modifier.ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(1, &modifier, sizeof modifier);
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(cameForward) << "brought forward with the modifier down";
+        EXPECT_TRUE(comesToKeyboard(window)) << "once it was let go";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKeyPaths, RunningTest, ::testing::Values(false, true), pathName);

@@ -10,6 +10,8 @@
 //              the window of a program that was refused it
 //   starter F  starts program F of its own folder with "window", then ends
 //              without a window, as the small starters of packaged apps do
+//   wait ...   a program slow to start: once the file "<own path>.go"
+//              exists, goes on as the rest of its parameters say
 // A program with windows ends when the last of them is closed.
 #include <windows.h>
 
@@ -63,6 +65,14 @@ static void logStart(const char* own, const char* arguments) {
     CloseHandle(log);
 }
 
+// The test makes the file when the program is to go on; a program left
+// waiting gives up after a minute.
+static void waitForGo(const char* own) {
+    char goPath[MAX_PATH + 8];
+    wsprintfA(goPath, "%s.go", own);
+    for (int i = 0; i < 3000 && GetFileAttributesA(goPath) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(20);
+}
+
 static int startBeside(const char* own, const char* program) {
     char command[2 * MAX_PATH + 16];
     lstrcpynA(command, own, MAX_PATH);
@@ -84,6 +94,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     GetModuleFileNameA(nullptr, own, MAX_PATH);
     const char* arguments = skipProgramName(GetCommandLineA());
     logStart(own, arguments);
+    if (const char* rest = afterWord(arguments, "wait")) {
+        waitForGo(own);
+        arguments = rest;
+    }
 
     if (const char* program = afterWord(arguments, "starter")) return startBeside(own, program);
     int count = 0;
