@@ -141,6 +141,25 @@ bool readShortcutTarget(const char* shortcut, char target[MAX_PATH]) {
     return found;
 }
 
+bool shortcutHasArguments(const char* shortcut) {
+    ComSession com;
+    bool found = false;
+    IShellLinkA* link = startCom(com) ? newShellLink(com) : nullptr;
+    IPersistFile* file = nullptr;
+    WCHAR widePath[MAX_PATH];
+    if (link != nullptr && wide(shortcut, widePath) &&
+        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        // Long arguments may come cut: only whether there are any counts.
+        char arguments[MAX_PATH] = "";
+        found = SUCCEEDED(file->Load(widePath, STGM_READ)) &&
+                SUCCEEDED(link->GetArguments(arguments, sizeof arguments)) && arguments[0] != '\0';
+        file->Release();
+    }
+    if (link != nullptr) link->Release();
+    endCom(com);
+    return found;
+}
+
 bool startsWithWindows() {
     return walkShortcutsToSelf(false, nullptr, 0) > 0;
 }

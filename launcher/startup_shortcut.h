@@ -24,3 +24,6 @@ bool removeStartupShortcuts(char* failedPath, int size);
 // searched for and no box shows. False when it names no file. Entries that
 // start a shortcut to a program find that program's windows with it.
 bool readShortcutTarget(const char* shortcut, char target[MAX_PATH]);
+
+// True when the shortcut hands its target arguments.
+bool shortcutHasArguments(const char* shortcut);

@@ -5,7 +5,8 @@
 // runs on a registered key and on a key another program holds, which the
 // launcher takes over with its hook. The probe program stands in for the
 // programs: one window, two, a hidden one, one that starts minimized, one
-// shown behind, and a starter that hands over to another program and ends.
+// shown behind, a starter that hands over to another program and ends, a
+// window with a modal dialog, and one whose program stops answering.
 #include <windows.h>
 #include <objbase.h>
 
@@ -52,6 +53,15 @@ bool hasKeyboard(HWND window) {
     return ::testing::AssertionFailure() << "in front: \"" << title << "\"" << (front == window ? " without the focus" : "");
 }
 
+// Another top-level probe window titled "<name> <n>" than known, or null.
+HWND otherProbeWindow(const std::string& name, int n, HWND known) {
+    const std::string title = name + " " + std::to_string(n);
+    for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, kProbeClass, title.c_str())) != nullptr;) {
+        if (window != known) return window;
+    }
+    return nullptr;
+}
+
 std::string entry(int n, const std::string& key, const std::string& file, const std::string& param, int running) {
     std::string bytes = section(n, key, 0, file, "", param);
     if (running != 0) bytes += "Running=" + std::to_string(running) + "\r\n";
@@ -78,6 +88,26 @@ protected:
             PostMessageA(window, WM_CLOSE, 0, 0);
             if (!waitUntil([&] { return !IsWindow(window); }, 3000)) probe.kill();
         }
+    }
+
+    // The probe as name, started without parameters as with args: an entry
+    // without parameters finds its windows by its program too.
+    void addProbeStartedAs(const std::string& name, const std::string& args) {
+        writeFile(addProbe(name) + ".args", args);
+    }
+
+    // On the taken-over path another program holds each key first.
+    void holdKeys(const std::string& keys) {
+        if (!GetParam()) return;
+        for (char key : keys) ASSERT_TRUE(shell.hold(MOD_WIN, key)) << key;
+    }
+
+    // The launcher over the settings, and a window of the test in front.
+    void startOver(const std::string& settings) {
+        writeSettings(settings);
+        startLauncher();
+        front = new ForegroundWindow("in front before the key");
+        ASSERT_TRUE(front->bringToFront());
     }
 
     // The launcher over one entry on Windows+key; on the taken-over path
@@ -169,18 +199,15 @@ TEST_P(RunningTest, ShowBringsItsWindowBackRestoredAndStartsAgainOnceItIsClosed)
 TEST_P(RunningTest, WindowsAreFoundByTheStartAndByTheProgramButHiddenOnesAreNot) {
     addProbe("starter.exe");
     addProbe("handed.exe");
-    addProbe("b.exe");
-    addProbe("h.exe");
+    addProbeStartedAs("b.exe", "window");
+    addProbeStartedAs("h.exe", "hidden");
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     makeShortcut(folder.file("b.lnk"), folder.file("b.exe"));
     CoUninitialize();
-    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'P'));
-    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'S'));
-    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'B'));
-    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'H'));
+    holdKeys("PSBH");
     writeSettings(entry(1, "S", folder.file("starter.exe"), "starter handed.exe", 1) +
-                  entry(2, "B", folder.file("b.exe"), "window", 1) + entry(3, "H", folder.file("h.exe"), "hidden", 1) +
-                  entry(4, "P", folder.file("b.lnk"), "window", 1) + terminator(5));
+                  entry(2, "B", folder.file("b.exe"), "", 1) + entry(3, "H", folder.file("h.exe"), "", 1) +
+                  entry(4, "P", folder.file("b.lnk"), "", 1) + terminator(5));
     // b.exe started outside the launcher, before it.
     Process outside = Process::start(folder.file("b.exe"), "", "window");
     HWND outsideWindow = waitForProbeWindow("b.exe", 1);
@@ -223,11 +250,10 @@ TEST_P(RunningTest, WindowsAreFoundByTheStartAndByTheProgramButHiddenOnesAreNot)
 }
 
 TEST_P(RunningTest, PressesGoThroughTwoWindowsAndShowOrMinimizeTogglesTheOnlyOne) {
-    addProbe("two.exe");
+    addProbeStartedAs("two.exe", "windows2");
     addProbe("one.exe");
-    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'T'));
-    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'O'));
-    writeSettings(entry(1, "T", folder.file("two.exe"), "windows2", 1) +
+    holdKeys("TO");
+    writeSettings(entry(1, "T", folder.file("two.exe"), "", 1) +
                   entry(2, "O", folder.file("one.exe"), "window", 2) + terminator(3));
     startLauncher();
     front = new ForegroundWindow("in front before the key");
@@ -269,6 +295,142 @@ TEST_P(RunningTest, PressesGoThroughTwoWindowsAndShowOrMinimizeTogglesTheOnlyOne
     EXPECT_TRUE(comesToKeyboard(only)) << "minimized, it is shown";
     EXPECT_FALSE(IsIconic(only));
     expectStarts("one.exe", 1);
+}
+
+// Entries on one program with different parameters open different things
+// in it (a folder, a document): each finds only the windows its own starts
+// opened, and starts its own the first time.
+TEST_P(RunningTest, EntriesOnOneProgramWithDifferentParametersEachStartAndShowTheirOwn) {
+    addProbe("p.exe");
+    holdKeys("EF");
+    startOver(entry(1, "E", folder.file("p.exe"), "window first", 1) +
+              entry(2, "F", folder.file("p.exe"), "window second", 1) + terminator(3));
+    HWND first = pressToOpen('E', "p.exe");
+    ASSERT_NE(first, nullptr);
+    press('F');
+    expectStarts("p.exe", 2);
+    HWND second = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (second = otherProbeWindow("p.exe", 1, first)) != nullptr; }))
+        << "the second entry showed the first one's window instead of starting";
+    EXPECT_TRUE(comesToKeyboard(second));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        goElsewhere();
+        press('E');
+        EXPECT_TRUE(comesToKeyboard(first)) << "the first entry's window";
+        press('F');
+        EXPECT_TRUE(comesToKeyboard(second)) << "the second entry's window";
+    }
+    expectStarts("p.exe", 2);
+}
+
+// A program with its modal dialog open: the dialog in front is the program
+// in front, and what a press shows is the dialog, which has the keyboard
+// (as Alt+Tab and the taskbar show it), never its disabled window.
+TEST_P(RunningTest, AProgramWithItsDialogOpenIsMinimizedOrShownWithTheDialogAtTheKeyboard) {
+    addProbeStartedAs("d.exe", "dialog");
+    holdKeys("DG");
+    startOver(entry(1, "D", folder.file("d.exe"), "", 2) + entry(2, "G", folder.file("d.exe"), "", 1) +
+              terminator(3));
+    press('D');
+    HWND window = waitForProbeWindow("d.exe", 1);
+    HWND dialog = FindWindowA(kProbeClass, "d.exe dialog");
+    ASSERT_TRUE(window != nullptr && dialog != nullptr);
+    ASSERT_TRUE(comesToKeyboard(dialog));
+
+    // Show or minimize, with the dialog in front: minimized.
+    press('D');
+    EXPECT_TRUE(waitUntil([&] { return IsIconic(window) != FALSE; })) << "the program with its dialog in front";
+    // Show, with it minimized: restored, the dialog at the keyboard.
+    press('G');
+    EXPECT_TRUE(comesToKeyboard(dialog)) << "restored";
+    EXPECT_FALSE(IsIconic(window));
+    // Show, with another window in front.
+    goElsewhere();
+    press('G');
+    EXPECT_TRUE(comesToKeyboard(dialog)) << "from behind";
+    // Show, with the dialog in front: it stays there.
+    press('G');
+    EXPECT_TRUE(comesToKeyboard(dialog)) << "in front already";
+    EXPECT_FALSE(IsIconic(window));
+    expectStarts("d.exe", 1);
+}
+
+// A program that stopped answering is still running: a second copy would
+// not help and, for a program that keeps to one copy, would wait on the
+// first. Its window is brought forward without the launcher waiting for it,
+// and takes the keyboard once its program answers again. Wine, as Windows,
+// calls a window hung when its program has not looked for messages for
+// five seconds.
+TEST_P(RunningTest, AProgramThatStoppedAnsweringIsShownAndNotStartedAgain) {
+    addProbeStartedAs("hang.exe", "hangs");
+    addProbe("other.exe");
+    holdKeys("HO");
+    startOver(entry(1, "H", folder.file("hang.exe"), "", 1) + entry(2, "O", folder.file("other.exe"), "", 0) +
+              terminator(3));
+    HWND window = pressToOpen('H', "hang.exe");
+    ASSERT_NE(window, nullptr);
+    goElsewhere();
+    HANDLE resume = CreateEventA(nullptr, TRUE, FALSE, "OrvexProbeResume");
+    ASSERT_NE(resume, nullptr);
+    PostMessageA(window, WM_APP, 0, 0);
+    EXPECT_TRUE(waitUntil([&] { return IsHungAppWindow(window) != FALSE; }, 15000)) << "the probe never hung";
+
+    press('H');
+    EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == window; })) << "not brought forward";
+    // The launcher went on answering keys meanwhile.
+    press('O');
+    expectStarts("other.exe", 1);
+    expectStarts("hang.exe", 1);
+
+    SetEvent(resume);
+    EXPECT_TRUE(waitUntil([&] { return IsHungAppWindow(window) == FALSE; }));
+    goElsewhere();
+    press('H');
+    EXPECT_TRUE(comesToKeyboard(window)) << "once it answers again";
+    expectStarts("hang.exe", 1);
+    CloseHandle(resume);
+}
+
+// The program is found as the shell finds it: a bare name through the App
+// Paths key programs register under, and the same file by another path
+// (here a hard link) as that file. Both are started outside the launcher,
+// so that only finding them by their program can show them.
+TEST_P(RunningTest, TheProgramIsFoundThroughAppPathsAndByItsFileUnderAnotherPath) {
+    const std::string registered = addProbe("apps\orvexapp.exe");
+    addProbe("linked.exe");
+    ASSERT_TRUE(CreateHardLinkA(folder.file("other name.exe").c_str(), folder.file("linked.exe").c_str(), nullptr));
+    const char kAppPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\orvexapp.exe";
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kAppPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    // Quoted, as installers write paths with blanks.
+    const std::string value = "\"" + registered + "\"";
+    RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(key);
+    struct RemoveKey {
+        const char* path;
+        ~RemoveKey() { RegDeleteKeyA(HKEY_CURRENT_USER, path); }
+    } removeKey{kAppPath};
+
+    Process byName = Process::start(registered, "", "window");
+    HWND registeredWindow = waitForProbeWindow("orvexapp.exe", 1);
+    Process byLink = Process::start(folder.file("linked.exe"), "", "window");
+    HWND linkedWindow = waitForProbeWindow("linked.exe", 1);
+    ASSERT_TRUE(registeredWindow != nullptr && linkedWindow != nullptr);
+    holdKeys("AL");
+    startOver(entry(1, "A", "orvexapp.exe", "", 1) + entry(2, "L", folder.file("other name.exe"), "", 1) +
+              terminator(3));
+    press('A');
+    EXPECT_TRUE(comesToKeyboard(registeredWindow)) << "the program App Paths names";
+    press('L');
+    EXPECT_TRUE(comesToKeyboard(linkedWindow)) << "the program by another path to its file";
+    expectStarts("apps\\orvexapp.exe", 1);
+    expectStarts("linked.exe", 1);
+    EXPECT_EQ(probeStarts("other name.exe"), 0);
+    byName.kill();
+    byLink.kill();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKeyPaths, RunningTest, ::testing::Values(false, true), pathName);
