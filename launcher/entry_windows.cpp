@@ -182,12 +182,11 @@ BOOL CALLBACK lookAtWindow(HWND window, LPARAM data) {
     if (process == search.ownProcess) return TRUE;
     // The window's own looks first: asking its process costs far more.
     if (!hasSwitchableShape(window)) return TRUE;
-    bool cloaked = isCloaked(window);
     const WindowMark* mark = search.query->mark;
     bool marked = mark != nullptr && mark->window == window && mark->process == process;
     if (!marked && !search.processMatches(process)) return TRUE;
-    // Asked last and only for the entry's windows: the shell answers it.
-    if (cloaked && !isOnAnotherDesktop(window)) return TRUE;
+    // Asked last and only of the entry's windows: the shell answers it.
+    if (isCloaked(window) && !isOnAnotherDesktop(window)) return TRUE;
     search.out[search.count++] = window;
     return search.count < search.max;
 }
@@ -239,16 +238,36 @@ ShowDecision decideShow(RunningChoice choice, const HWND* windows, int count, HW
     return decision;
 }
 
+static bool takesKeyboard(HWND window) {
+    return window != nullptr && IsWindowVisible(window) && IsWindowEnabled(window);
+}
+
+// EnumWindows, front first: replaces *data (a window) by the first window
+// it owns, directly or through others, that can take the keyboard.
+static BOOL CALLBACK lookForOwnedWindow(HWND window, LPARAM data) {
+    HWND* found = reinterpret_cast<HWND*>(data);
+    if (window == *found || GetAncestor(window, GA_ROOTOWNER) != *found || !takesKeyboard(window)) return TRUE;
+    *found = window;
+    return FALSE;
+}
+
 // The window to activate for target: its last active popup when that can
-// take the keyboard (a modal dialog keeps its owner disabled).
+// take the keyboard, as Alt+Tab and the taskbar do. A window kept disabled
+// by a modal dialog whose last active popup is itself (as Wine may report)
+// gives way to the front-most window it owns that can.
 static HWND activeWindowOf(HWND target) {
     HWND popup = GetLastActivePopup(target);
-    if (popup == nullptr || !IsWindowVisible(popup) || !IsWindowEnabled(popup)) return target;
-    return popup;
+    if (popup != target && takesKeyboard(popup)) return popup;
+    if (IsWindowEnabled(target)) return target;
+    HWND found = target;
+    EnumWindows(lookForOwnedWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 void carryOutShow(const ShowDecision& decision) {
-    // Async: a program that is slow to answer does not hold up the launcher.
+    // Async: a program that is slow to answer holds up the launcher at most
+    // for the restore of a minimized window, and one that stopped answering
+    // not at all.
     if (decision.action == ShowAction::minimize) {
         ShowWindowAsync(decision.target, SW_MINIMIZE);
         return;
@@ -256,14 +275,19 @@ void carryOutShow(const ShowDecision& decision) {
     lookUpFunctions();
     if (IsIconic(decision.target)) {
         ShowWindowAsync(decision.target, SW_RESTORE);
-        // Activated while still minimized, a window takes no keyboard focus,
-        // and its restore coming after does not always give it one: the
-        // activation waits until the program has done the restore. Each
-        // message sent lets its thread go through what is queued before it.
-        // A program that stopped answering is not waited for: Windows
-        // restores and activates its window when it answers again.
+        // The restore and the activation both go to the window's thread, and
+        // the activation can be overtaken there: by what the program had not
+        // yet done (the end of its own minimize, which activates another
+        // window), or by the restore activating the disabled owner of a
+        // dialog. Activated while still minimized, a window takes no
+        // keyboard focus. So the activation waits until the program is done
+        // with the restore: a message sent after the restore was seen comes
+        // back only then. A program that stopped answering is not waited
+        // for: Windows restores and activates its window when it answers.
         DWORD began = GetTickCount();
-        while (IsIconic(decision.target) && (isHung == nullptr || !isHung(decision.target))) {
+        bool restored = false;
+        while (!restored && (isHung == nullptr || !isHung(decision.target))) {
+            restored = !IsIconic(decision.target);
             DWORD waited = GetTickCount() - began;
             DWORD_PTR ignored;
             if (waited >= kRestoreWaitMs ||
@@ -321,7 +345,8 @@ static bool appPathOf(const char* name, wchar_t* out, int outSize) {
     int prefix = lstrlenW(kAppPathsKey);
     lstrcpynW(key, kAppPathsKey, MAX_PATH);
     if (MultiByteToWideChar(CP_ACP, 0, name, -1, key + prefix, MAX_PATH) == 0) return false;
-    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    static const HKEY roots[] = {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE};
+    for (HKEY root : roots) {
         HKEY opened;
         if (RegOpenKeyExW(root, key, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) continue;
         wchar_t value[MAX_PATH + 1] = {};

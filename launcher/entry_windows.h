@@ -1,7 +1,9 @@
 // The windows of an entry whose key shows rather than starts: which open
 // windows are the entry's, and what a press does with them. Nothing here
-// allocates or waits for another program: the key path stays as quick with
-// a hundred windows open as with none.
+// allocates, and nothing waits for another program but the restore of a
+// minimized window (a second at most, never for a program that stopped
+// answering): the key path stays as quick with a hundred windows open as
+// with none.
 #pragma once
 
 #include <windows.h>

@@ -76,6 +76,10 @@ protected:
     void TearDown() override {
         closeProbeWindows();
         LauncherTest::TearDown();
+        // A start the launcher made last may open its window only now, on a
+        // busy machine: no probe of this case may live on into the next,
+        // whose windows have the same titles.
+        endProcessesIn(folder.path());
         delete front;
     }
 
@@ -334,7 +338,8 @@ TEST_P(RunningTest, AProgramWithItsDialogOpenIsMinimizedOrShownWithTheDialogAtTh
               terminator(3));
     press('D');
     HWND window = waitForProbeWindow("d.exe", 1);
-    HWND dialog = FindWindowA(kProbeClass, "d.exe dialog");
+    HWND dialog = nullptr;
+    waitUntil([&] { return (dialog = FindWindowA(kProbeClass, "d.exe dialog")) != nullptr; });
     ASSERT_TRUE(window != nullptr && dialog != nullptr);
     ASSERT_TRUE(comesToKeyboard(dialog));
 
@@ -358,10 +363,13 @@ TEST_P(RunningTest, AProgramWithItsDialogOpenIsMinimizedOrShownWithTheDialogAtTh
 
 // A program that stopped answering is still running: a second copy would
 // not help and, for a program that keeps to one copy, would wait on the
-// first. Its window is brought forward without the launcher waiting for it,
-// and takes the keyboard once its program answers again. Wine, as Windows,
-// calls a window hung when its program has not looked for messages for
-// five seconds.
+// first. The press brings its window forward without the launcher waiting
+// for it, and the window takes the keyboard once its program answers
+// again. Wine, as Windows, calls a window hung when its program has not
+// looked for messages for five seconds, and reports a window in front only
+// once its program has taken the activation (Windows shows a stand-in
+// "ghost" window meanwhile): the test sees the show when the program
+// answers again.
 TEST_P(RunningTest, AProgramThatStoppedAnsweringIsShownAndNotStartedAgain) {
     addProbeStartedAs("hang.exe", "hangs");
     addProbe("other.exe");
@@ -377,14 +385,13 @@ TEST_P(RunningTest, AProgramThatStoppedAnsweringIsShownAndNotStartedAgain) {
     EXPECT_TRUE(waitUntil([&] { return IsHungAppWindow(window) != FALSE; }, 15000)) << "the probe never hung";
 
     press('H');
-    EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == window; })) << "not brought forward";
     // The launcher went on answering keys meanwhile.
     press('O');
     expectStarts("other.exe", 1);
     expectStarts("hang.exe", 1);
-
     SetEvent(resume);
-    EXPECT_TRUE(waitUntil([&] { return IsHungAppWindow(window) == FALSE; }));
+    EXPECT_TRUE(comesToKeyboard(window)) << "shown by the press while it did not answer";
+
     goElsewhere();
     press('H');
     EXPECT_TRUE(comesToKeyboard(window)) << "once it answers again";
@@ -397,7 +404,7 @@ TEST_P(RunningTest, AProgramThatStoppedAnsweringIsShownAndNotStartedAgain) {
 // (here a hard link) as that file. Both are started outside the launcher,
 // so that only finding them by their program can show them.
 TEST_P(RunningTest, TheProgramIsFoundThroughAppPathsAndByItsFileUnderAnotherPath) {
-    const std::string registered = addProbe("apps\orvexapp.exe");
+    const std::string registered = addProbe("apps\\orvexapp.exe");
     addProbe("linked.exe");
     ASSERT_TRUE(CreateHardLinkA(folder.file("other name.exe").c_str(), folder.file("linked.exe").c_str(), nullptr));
     const char kAppPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\orvexapp.exe";
@@ -419,12 +426,12 @@ TEST_P(RunningTest, TheProgramIsFoundThroughAppPathsAndByItsFileUnderAnotherPath
     Process byLink = Process::start(folder.file("linked.exe"), "", "window");
     HWND linkedWindow = waitForProbeWindow("linked.exe", 1);
     ASSERT_TRUE(registeredWindow != nullptr && linkedWindow != nullptr);
-    holdKeys("AL");
-    startOver(entry(1, "A", "orvexapp.exe", "", 1) + entry(2, "L", folder.file("other name.exe"), "", 1) +
+    holdKeys("AK");
+    startOver(entry(1, "A", "orvexapp.exe", "", 1) + entry(2, "K", folder.file("other name.exe"), "", 1) +
               terminator(3));
     press('A');
     EXPECT_TRUE(comesToKeyboard(registeredWindow)) << "the program App Paths names";
-    press('L');
+    press('K');
     EXPECT_TRUE(comesToKeyboard(linkedWindow)) << "the program by another path to its file";
     expectStarts("apps\\orvexapp.exe", 1);
     expectStarts("linked.exe", 1);
