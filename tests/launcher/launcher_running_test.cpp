@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,11 +54,11 @@ bool hasKeyboard(HWND window) {
     return ::testing::AssertionFailure() << "in front: \"" << title << "\"" << (front == window ? " without the focus" : "");
 }
 
-// Another top-level probe window titled "<name> <n>" than known, or null.
-HWND otherProbeWindow(const std::string& name, int n, HWND known) {
+// A top-level probe window titled "<name> <n>" that is none of known, or null.
+HWND otherProbeWindow(const std::string& name, int n, const std::vector<HWND>& known) {
     const std::string title = name + " " + std::to_string(n);
     for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, kProbeClass, title.c_str())) != nullptr;) {
-        if (window != known) return window;
+        if (std::find(known.begin(), known.end(), window) == known.end()) return window;
     }
     return nullptr;
 }
@@ -301,31 +302,40 @@ TEST_P(RunningTest, PressesGoThroughTwoWindowsAndShowOrMinimizeTogglesTheOnlyOne
     expectStarts("one.exe", 1);
 }
 
-// Entries on one program with different parameters open different things
-// in it (a folder, a document): each finds only the windows its own starts
-// opened, and starts its own the first time.
+// Entries on one program with different parameters, or a shortcut to it
+// that hands it arguments, open different things in it (a folder, a
+// document): each finds only the windows its own starts opened, and starts
+// its own the first time.
 TEST_P(RunningTest, EntriesOnOneProgramWithDifferentParametersEachStartAndShowTheirOwn) {
     addProbe("p.exe");
-    holdKeys("EF");
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    makeShortcut(folder.file("p.lnk"), folder.file("p.exe"), "window third");
+    CoUninitialize();
+    holdKeys("EFJ");
     startOver(entry(1, "E", folder.file("p.exe"), "window first", 1) +
-              entry(2, "F", folder.file("p.exe"), "window second", 1) + terminator(3));
-    HWND first = pressToOpen('E', "p.exe");
-    ASSERT_NE(first, nullptr);
-    press('F');
-    expectStarts("p.exe", 2);
-    HWND second = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (second = otherProbeWindow("p.exe", 1, first)) != nullptr; }))
-        << "the second entry showed the first one's window instead of starting";
-    EXPECT_TRUE(comesToKeyboard(second));
+              entry(2, "F", folder.file("p.exe"), "window second", 1) + entry(3, "J", folder.file("p.lnk"), "", 1) +
+              terminator(4));
+    const char keys[] = {'E', 'F', 'J'};
+    std::vector<HWND> own;
+    for (char key : keys) {
+        SCOPED_TRACE(key);
+        press(key);
+        expectStarts("p.exe", static_cast<int>(own.size()) + 1);
+        HWND opened = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (opened = otherProbeWindow("p.exe", 1, own)) != nullptr; }))
+            << "another entry's window was shown instead of a start";
+        EXPECT_TRUE(comesToKeyboard(opened));
+        own.push_back(opened);
+    }
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         goElsewhere();
-        press('E');
-        EXPECT_TRUE(comesToKeyboard(first)) << "the first entry's window";
-        press('F');
-        EXPECT_TRUE(comesToKeyboard(second)) << "the second entry's window";
+        for (size_t i = 0; i < own.size(); ++i) {
+            press(keys[i]);
+            EXPECT_TRUE(comesToKeyboard(own[i])) << "the window of entry " << i + 1;
+        }
     }
-    expectStarts("p.exe", 2);
+    expectStarts("p.exe", 3);
 }
 
 // A program with its modal dialog open: the dialog in front is the program
