@@ -359,7 +359,8 @@ TEST_P(RunningTest, AProgramWithItsDialogOpenIsMinimizedOrShownWithTheDialogAtTh
     // Show, with it minimized: restored, the dialog at the keyboard.
     press('G');
     EXPECT_TRUE(comesToKeyboard(dialog)) << "restored";
-    EXPECT_FALSE(IsIconic(window));
+    EXPECT_TRUE(waitUntil([&] { return !IsIconic(window); })) << "still minimized";
+    EXPECT_TRUE(comesToKeyboard(dialog)) << "once restored";
     // Show, with another window in front.
     goElsewhere();
     press('G');
