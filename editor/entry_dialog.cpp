@@ -16,6 +16,11 @@ static_assert(sizeof kRunningChoiceRows / sizeof kRunningChoiceRows[0] == kShowO
 
 static int editIndex;
 static bool currentRowShown;
+// The file's running choice, kept while a plug-in is chosen so that the
+// user who looks at the plug-ins and comes back finds it as they left it;
+// and whether the drop-down shows it now.
+static RunningChoice fileRunning;
+static bool fileRunningShown;
 
 bool runEntryDialog(HWND owner, int index) {
     INT_PTR result =
@@ -51,15 +56,21 @@ bool convertFilter(const char* text, char* out) {
     return true;
 }
 
+static RunningChoice chosenRunning(HWND dialog);
+
 void updateActionControls(HWND dialog) {
     static const int kFileControls[] = {IDC_FILE, IDC_DIR, IDC_PARAM, IDC_FILE_BROWSE, IDC_DIR_BROWSE, IDC_RUNNING};
     for (int id : kFileControls) EnableWindow(GetDlgItem(dialog, id), FALSE);
     EnableWindow(GetDlgItem(dialog, IDC_PLUGIN_LIST), FALSE);
     if (IsDlgButtonChecked(dialog, IDC_FILE_RADIO)) {
         for (int id : kFileControls) EnableWindow(GetDlgItem(dialog, id), TRUE);
+        if (!fileRunningShown) SendDlgItemMessageA(dialog, IDC_RUNNING, CB_SETCURSEL, fileRunning, 0);
+        fileRunningShown = true;
     } else {
         // A plug-in acts on the window in front and has no window of its
         // own to show: it always starts anew.
+        if (fileRunningShown) fileRunning = chosenRunning(dialog);
+        fileRunningShown = false;
         SendDlgItemMessageA(dialog, IDC_RUNNING, CB_SETCURSEL, kStartAnother, 0);
         if (IsDlgButtonChecked(dialog, IDC_PLUGIN_RADIO)) EnableWindow(GetDlgItem(dialog, IDC_PLUGIN_LIST), TRUE);
     }
@@ -166,6 +177,10 @@ static void openEntry(HWND dialog, int index) {
     SendDlgItemMessageA(dialog, IDC_HOTKEY, HKM_SETRULES, kHotkeyRules, kHotkeyReplacement);
     HWND list = GetDlgItem(dialog, IDC_PLUGIN_LIST);
     currentRowShown = false;
+    // A plug-in entry's stored choice is not one (the user wrote it by hand).
+    std::string name = entry.key != 0 ? pluginNameOf(entry.file.c_str(), editorFolder) : std::string();
+    fileRunning = name.empty() ? entry.running : kStartAnother;
+    fileRunningShown = name.empty();
     if (entry.key == 0) {
         CheckDlgButton(dialog, IDC_FILE_RADIO, BST_CHECKED);
         addCatalogueRows(list);
@@ -175,7 +190,6 @@ static void openEntry(HWND dialog, int index) {
     WORD hotkey = MAKEWORD(entry.key & 0xFF, entry.shift & 0xFF);
     SendDlgItemMessageA(dialog, IDC_HOTKEY, HKM_SETHOTKEY, hotkey, 0);
     SetDlgItemTextA(dialog, IDC_TITLE, entry.title.c_str());
-    std::string name = pluginNameOf(entry.file.c_str(), editorFolder);
     if (!name.empty()) {
         CheckDlgButton(dialog, IDC_PLUGIN_RADIO, BST_CHECKED);
         SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(currentSettingRow(name).c_str()));

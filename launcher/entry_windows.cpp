@@ -1,14 +1,18 @@
 #include "entry_windows.h"
 
+#include <shobjidl.h>
+
 #include "launcher_constants.h"
 #include "module_folder.h"
-#include "shell_link.h"  // readShortcutTarget
+#include "shell_link.h"  // readShortcutTarget, shortcutHasArguments
 #include "system_function.h"
 
 typedef BOOL(WINAPI* QueryImageFunction)(HANDLE, DWORD, LPWSTR, PDWORD);
 typedef DWORD(WINAPI* ModuleNameFunction)(HANDLE, HMODULE, LPWSTR, DWORD);
 typedef HRESULT(WINAPI* WindowAttributeFunction)(HWND, DWORD, PVOID, DWORD);
 typedef BOOL(WINAPI* HungFunction)(HWND);
+typedef HRESULT(WINAPI* ComStartFunction)(LPVOID);
+typedef HRESULT(WINAPI* CreateInstanceFunction)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
 
 // Functions newer than the oldest system the launcher runs on, looked up on
 // first use; null where the system lacks them.
@@ -30,18 +34,52 @@ static void lookUpFunctions() {
     isHung = systemFunction<HungFunction>(GetModuleHandleA(kHungLibrary), kHungFunction);
 }
 
-bool isSwitchableWindow(HWND window) {
+// Visible, not owned, not a tool window, with a caption: what Alt+Tab lists.
+static bool hasSwitchableShape(HWND window) {
     if (!IsWindowVisible(window) || GetWindow(window, GW_OWNER) != nullptr) return false;
     LONG extended = GetWindowLongA(window, GWL_EXSTYLE);
     if (extended & WS_EX_TOOLWINDOW) return false;
-    if ((GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) != WS_CAPTION && !(extended & WS_EX_APPWINDOW))
-        return false;
+    return (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION || (extended & WS_EX_APPWINDOW);
+}
+
+static bool isCloaked(HWND window) {
     lookUpFunctions();
     DWORD cloaked = 0;
-    if (windowAttribute != nullptr &&
-        SUCCEEDED(windowAttribute(window, kCloakedAttribute, &cloaked, sizeof cloaked)) && cloaked != 0)
-        return false;
-    return true;
+    return windowAttribute != nullptr &&
+           SUCCEEDED(windowAttribute(window, kCloakedAttribute, &cloaked, sizeof cloaked)) && cloaked != 0;
+}
+
+bool isSwitchableWindow(HWND window) {
+    return hasSwitchableShape(window) && !isCloaked(window);
+}
+
+// The shell's virtual desktops (Windows 10 on), made the first time a
+// cloaked window is asked about and kept: Wine and older systems never get
+// that far, or have no such object and never ask again. COM stays started
+// on the launcher's thread from then on.
+static IVirtualDesktopManager* desktops() {
+    static bool tried;
+    static IVirtualDesktopManager* manager;
+    if (tried) return manager;
+    tried = true;
+    HMODULE library = LoadLibraryA(kComLibrary);
+    auto start = systemFunction<ComStartFunction>(library, kComStartFunction);
+    auto create = systemFunction<CreateInstanceFunction>(library, kCreateInstanceFunction);
+    if (start == nullptr || create == nullptr || FAILED(start(nullptr))) return nullptr;
+    if (FAILED(create(kVirtualDesktopManagerClass, nullptr, CLSCTX_INPROC_SERVER, kVirtualDesktopManagerInterface,
+                      reinterpret_cast<void**>(&manager))))
+        manager = nullptr;
+    return manager;
+}
+
+// A cloaked window the user can still reach: one on another virtual
+// desktop, which showing it switches to. Other cloaked windows (the frames
+// of suspended packaged apps) are not there for the user.
+static bool isOnAnotherDesktop(HWND window) {
+    IVirtualDesktopManager* manager = desktops();
+    BOOL onCurrent = TRUE;
+    return manager != nullptr && SUCCEEDED(manager->IsWindowOnCurrentVirtualDesktop(window, &onCurrent)) &&
+           !onCurrent;
 }
 
 // A process handle good for asking its times and image: the limited right
@@ -73,8 +111,25 @@ bool markHolds(const WindowMark& mark) {
     return processStartTime(process, started) && CompareFileTime(&started, &mark.processStart) == 0;
 }
 
-// Whether the process runs the program at image.
-static bool runsImage(DWORD process, const wchar_t* image) {
+bool fileIdentity(const wchar_t* path, FileIdentity& out) {
+    // Attributes only: a running program's file opens whatever its sharing.
+    HANDLE file = CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION information;
+    bool known = GetFileInformationByHandle(file, &information) != FALSE;
+    CloseHandle(file);
+    if (!known) return false;
+    out.volume = information.dwVolumeSerialNumber;
+    out.indexHigh = information.nFileIndexHigh;
+    out.indexLow = information.nFileIndexLow;
+    return true;
+}
+
+// Whether the process runs the program: the same path, or another path to
+// the same file (a link, a junction, a subst drive). A file that cannot be
+// opened is compared by its path alone.
+static bool runsProgram(DWORD process, const ProgramFile& program) {
     lookUpFunctions();
     HANDLE handle = openForQuery(process);
     if (handle == nullptr) return false;
@@ -84,7 +139,11 @@ static bool runsImage(DWORD process, const wchar_t* image) {
     if (queryImage != nullptr) known = queryImage(handle, 0, path, &size) != FALSE;
     else if (moduleName != nullptr) known = moduleName(handle, nullptr, path, kImagePathSize) != 0;
     CloseHandle(handle);
-    return known && lstrcmpiW(path, image) == 0;
+    if (!known) return false;
+    if (lstrcmpiW(path, program.path) == 0) return true;
+    FileIdentity identity;
+    return program.identified && fileIdentity(path, identity) && identity.volume == program.identity.volume &&
+           identity.indexHigh == program.identity.indexHigh && identity.indexLow == program.identity.indexLow;
 }
 
 namespace {
@@ -102,11 +161,11 @@ struct WindowSearch {
     int asked;
 
     bool processMatches(DWORD process) {
-        if (query->image == nullptr) return false;
+        if (query->program == nullptr) return false;
         for (int i = 0; i < asked; ++i) {
             if (processes[i] == process) return matches[i];
         }
-        bool match = runsImage(process, query->image);
+        bool match = runsProgram(process, *query->program);
         // Past the table's room a process is asked again: slower, still right.
         if (asked < kProcessesAskedPerLook) {
             processes[asked] = process;
@@ -121,12 +180,13 @@ BOOL CALLBACK lookAtWindow(HWND window, LPARAM data) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     if (process == search.ownProcess) return TRUE;
+    // The window's own looks first: asking its process costs far more.
+    if (!hasSwitchableShape(window)) return TRUE;
     const WindowMark* mark = search.query->mark;
     bool marked = mark != nullptr && mark->window == window && mark->process == process;
     if (!marked && !search.processMatches(process)) return TRUE;
-    if (!isSwitchableWindow(window)) return TRUE;
-    // A window whose program stopped answering could not come forward.
-    if (isHung != nullptr && isHung(window)) return TRUE;
+    // Asked last and only of the entry's windows: the shell answers it.
+    if (isCloaked(window) && !isOnAnotherDesktop(window)) return TRUE;
     search.out[search.count++] = window;
     return search.count < search.max;
 }
@@ -134,7 +194,7 @@ BOOL CALLBACK lookAtWindow(HWND window, LPARAM data) {
 }  // namespace
 
 int findEntryWindows(const EntryWindowsQuery& query, HWND* out, int max) {
-    if (query.mark == nullptr && query.image == nullptr) return 0;
+    if (query.mark == nullptr && query.program == nullptr) return 0;
     lookUpFunctions();
     WindowSearch search = {};
     search.query = &query;
@@ -144,6 +204,13 @@ int findEntryWindows(const EntryWindowsQuery& query, HWND* out, int max) {
     // Top-level windows come front first.
     EnumWindows(lookAtWindow, reinterpret_cast<LPARAM>(&search));
     return search.count;
+}
+
+HWND frontRootOwner(HWND front) {
+    if (front == nullptr) return nullptr;
+    HWND root = GetAncestor(front, GA_ROOTOWNER);
+    if (root == nullptr) root = front;
+    return IsIconic(root) ? nullptr : root;
 }
 
 ShowDecision decideShow(RunningChoice choice, const HWND* windows, int count, HWND front) {
@@ -171,14 +238,66 @@ ShowDecision decideShow(RunningChoice choice, const HWND* windows, int count, HW
     return decision;
 }
 
+static bool takesKeyboard(HWND window) {
+    return window != nullptr && IsWindowVisible(window) && IsWindowEnabled(window);
+}
+
+// EnumWindows, front first: replaces *data (a window) by the first window
+// it owns, directly or through others, that can take the keyboard.
+static BOOL CALLBACK lookForOwnedWindow(HWND window, LPARAM data) {
+    HWND* found = reinterpret_cast<HWND*>(data);
+    if (window == *found || GetAncestor(window, GA_ROOTOWNER) != *found || !takesKeyboard(window)) return TRUE;
+    *found = window;
+    return FALSE;
+}
+
+// The window to activate for target: its last active popup when that can
+// take the keyboard, as Alt+Tab and the taskbar do. A window kept disabled
+// by a modal dialog whose last active popup is itself (as Wine may report)
+// gives way to the front-most window it owns that can.
+static HWND activeWindowOf(HWND target) {
+    HWND popup = GetLastActivePopup(target);
+    if (popup != target && takesKeyboard(popup)) return popup;
+    if (IsWindowEnabled(target)) return target;
+    HWND found = target;
+    EnumWindows(lookForOwnedWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 void carryOutShow(const ShowDecision& decision) {
-    // Async: a program that is slow to answer does not hold up the launcher.
+    // Async: a program that is slow to answer holds up the launcher at most
+    // for the restore of a minimized window, and one that stopped answering
+    // not at all.
     if (decision.action == ShowAction::minimize) {
         ShowWindowAsync(decision.target, SW_MINIMIZE);
         return;
     }
-    if (IsIconic(decision.target)) ShowWindowAsync(decision.target, SW_RESTORE);
-    SetForegroundWindow(decision.target);
+    lookUpFunctions();
+    if (IsIconic(decision.target)) {
+        ShowWindowAsync(decision.target, SW_RESTORE);
+        // The restore and the activation both go to the window's thread, and
+        // the activation can be overtaken there: by what the program had not
+        // yet done (the end of its own minimize, which activates another
+        // window), or by the restore activating the disabled owner of a
+        // dialog. Activated while still minimized, a window takes no
+        // keyboard focus. So the activation waits until the program is done
+        // with the restore: a message sent after the restore was seen comes
+        // back only then. A program that stopped answering is not waited
+        // for: Windows restores and activates its window when it answers.
+        DWORD began = GetTickCount();
+        bool restored = false;
+        while (!restored && (isHung == nullptr || !isHung(decision.target))) {
+            restored = !IsIconic(decision.target);
+            DWORD waited = GetTickCount() - began;
+            DWORD_PTR ignored;
+            if (waited >= kRestoreWaitMs ||
+                !SendMessageTimeoutA(decision.target, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
+                                     kRestoreWaitMs - waited, &ignored))
+                break;
+            if (IsIconic(decision.target)) Sleep(kRestorePollMs);
+        }
+    }
+    SetForegroundWindow(activeWindowOf(decision.target));
     if (decision.sendBack != nullptr) {
         SetWindowPos(decision.sendBack, decision.behind, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_ASYNCWINDOWPOS);
@@ -191,31 +310,89 @@ static bool endsWith(const char* file, const char* extension) {
     return length >= tail && lstrcmpiA(file + length - tail, extension) == 0;
 }
 
-bool programImage(const char* file, const char* folder, wchar_t* out, int outSize) {
+// A name without any folder: the shell looks for it along the search path
+// and then under App Paths.
+static bool isBareName(const char* file) {
+    for (const char* c = file; *c != '\0'; ++c) {
+        if (*c == '\\' || *c == '/' || *c == ':') return false;
+        if (IsDBCSLeadByte(static_cast<BYTE>(*c)) && c[1] != '\0') ++c;
+    }
+    return true;
+}
+
+bool appPathValue(const wchar_t* value, wchar_t* out, int outSize) {
+    while (*value == L' ' || *value == L'\t') ++value;
+    wchar_t path[MAX_PATH];
+    int length = 0;
+    if (*value == L'"') {
+        // What follows the closing quotation mark is not part of the name.
+        for (++value; value[length] != L'\0' && value[length] != L'"'; ++length) {}
+    } else {
+        length = lstrlenW(value);
+        while (length > 0 && (value[length - 1] == L' ' || value[length - 1] == L'\t')) --length;
+    }
+    if (length == 0 || length >= MAX_PATH) return false;
+    lstrcpynW(path, value, length + 1);
+    DWORD expanded = ExpandEnvironmentStringsW(path, out, static_cast<DWORD>(outSize));
+    return expanded > 1 && expanded <= static_cast<DWORD>(outSize);
+}
+
+// The program App Paths registers under name, for the user first, then for
+// the machine. A 32-bit launcher on 64-bit Windows reads the same view of
+// the registry as the shell it starts programs through.
+static bool appPathOf(const char* name, wchar_t* out, int outSize) {
+    wchar_t key[MAX_PATH + 64];
+    int prefix = lstrlenW(kAppPathsKey);
+    lstrcpynW(key, kAppPathsKey, MAX_PATH);
+    if (MultiByteToWideChar(CP_ACP, 0, name, -1, key + prefix, MAX_PATH) == 0) return false;
+    static const HKEY roots[] = {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE};
+    for (HKEY root : roots) {
+        HKEY opened;
+        if (RegOpenKeyExW(root, key, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) continue;
+        wchar_t value[MAX_PATH + 1] = {};
+        DWORD type = 0;
+        DWORD size = sizeof value - sizeof value[0];
+        LONG read = RegQueryValueExW(opened, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+        RegCloseKey(opened);
+        if (read == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) && appPathValue(value, out, outSize))
+            return true;
+    }
+    return false;
+}
+
+bool programImage(const char* file, const char* folder, ProgramFile& out) {
     bool shortcut = endsWith(file, kShortcutExtension);
     if (!shortcut && !endsWith(file, kProgramExtension)) return false;
     char inFolder[MAX_PATH];
     const char* path = pathInModuleFolder(file, folder, inFolder, MAX_PATH);
     char found[MAX_PATH];
     // A file the launcher's folder does not hold goes to the shell as it
-    // stands; the system's search is the nearest to where the shell finds it.
+    // stands, which looks for it as SearchPath does, then in App Paths.
     if (path == file) {
         DWORD length = SearchPathA(nullptr, file, nullptr, MAX_PATH, found, nullptr);
-        if (length == 0 || length >= MAX_PATH) return false;
-        path = found;
+        path = length != 0 && length < MAX_PATH ? found : nullptr;
     }
     char target[MAX_PATH];
+    // A shortcut that hands its program arguments opens something of its
+    // own: like an entry with parameters, it finds its windows by its starts.
     if (shortcut) {
-        if (!readShortcutTarget(path, target) || !endsWith(target, kProgramExtension)) return false;
+        if (path == nullptr || shortcutHasArguments(path) || !readShortcutTarget(path, target) ||
+            !endsWith(target, kProgramExtension))
+            return false;
         path = target;
     }
     wchar_t wide[MAX_PATH];
-    if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) == 0) return false;
+    if (path != nullptr) {
+        if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) == 0) return false;
+    } else if (!isBareName(file) || !appPathOf(file, wide, MAX_PATH)) {
+        return false;
+    }
     wchar_t full[MAX_PATH];
     DWORD length = GetFullPathNameW(wide, MAX_PATH, full, nullptr);
     if (length == 0 || length >= MAX_PATH) return false;
     // Processes report their image by its long name.
-    length = GetLongPathNameW(full, out, static_cast<DWORD>(outSize));
-    if (length == 0 || length >= static_cast<DWORD>(outSize)) lstrcpynW(out, full, outSize);
+    length = GetLongPathNameW(full, out.path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) lstrcpynW(out.path, full, MAX_PATH);
+    out.identified = fileIdentity(out.path, out.identity);
     return true;
 }

@@ -25,7 +25,7 @@ bool buildLauncherPaths() {
 // The program each entry starts, for finding its windows: found on the
 // first press that looks for them, until the table is read again.
 enum ImageState : BYTE { kImageUnknown, kImageFound, kImageNone };
-static wchar_t entryImages[kMaxEntries][kImagePathSize];
+static ProgramFile entryPrograms[kMaxEntries];
 static ImageState imageStates[kMaxEntries];
 
 // FNV-1a over the texts, each with its terminator.
@@ -302,12 +302,16 @@ void onTakenOverKey(HWND window, WPARAM identifier, LPARAM generation) {
     if (generation == watchGeneration) launchEntry(window, identifier, true);
 }
 
-static const wchar_t* imageOf(int index) {
+// An entry with parameters opens something of its own in its program (a
+// folder, a console, a document): every window of that program is not its
+// own, so it finds its windows through its starts only.
+static const ProgramFile* imageOf(int index) {
+    const HotkeyEntry& entry = hotkeyTable[index];
     if (imageStates[index] == kImageUnknown) {
-        bool found = programImage(hotkeyTable[index].file, launcherFolder, entryImages[index], kImagePathSize);
+        bool found = entry.param[0] == '\0' && programImage(entry.file, launcherFolder, entryPrograms[index]);
         imageStates[index] = found ? kImageFound : kImageNone;
     }
-    return imageStates[index] == kImageFound ? entryImages[index] : nullptr;
+    return imageStates[index] == kImageFound ? &entryPrograms[index] : nullptr;
 }
 
 // For an entry that shows rather than starts: shows or minimizes one of its
@@ -317,9 +321,7 @@ static bool showEntry(int index, HWND front, bool takenOver) {
     EntryWindowsQuery query = {startedWindow(entry.identity), imageOf(index)};
     static HWND windows[kMaxEntryWindows];
     int count = findEntryWindows(query, windows, kMaxEntryWindows);
-    // A minimized window can stay active: it is not in front for the user.
-    if (front != nullptr && IsIconic(front)) front = nullptr;
-    ShowDecision decision = decideShow(entry.running, windows, count, front);
+    ShowDecision decision = decideShow(entry.running, windows, count, frontRootOwner(front));
     if (decision.action == ShowAction::start) return false;
     if (takenOver) claimForegroundRight();
     carryOutShow(decision);

@@ -84,6 +84,19 @@ constexpr char kWindowAttributeFunction[] = "DwmGetWindowAttribute";
 constexpr DWORD kCloakedAttribute = 14;  // DWMWA_CLOAKED
 constexpr char kHungLibrary[] = "user32.dll";
 constexpr char kHungFunction[] = "IsHungAppWindow";
+// The shell's virtual desktops (Windows 10 on): the object's class and
+// interface, made through ole32's functions looked up at run time.
+const GUID kVirtualDesktopManagerClass = {0xaa509086, 0x5ca9, 0x4c25, {0x8f, 0x95, 0x58, 0x9d, 0x3c, 0x07, 0xb4, 0x8a}};
+const GUID kVirtualDesktopManagerInterface = {0xa5cd92ff, 0x29be, 0x454c, {0x8d, 0x04, 0xd8, 0x28, 0x79, 0xfb, 0x3f, 0x1b}};
+constexpr char kComStartFunction[] = "CoInitialize";
+constexpr char kCreateInstanceFunction[] = "CoCreateInstance";
+// Where the shell finds programs named by a bare name, under the user's
+// and the machine's keys (the name follows).
+constexpr wchar_t kAppPathsKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
+// Showing a minimized window: the longest the launcher waits for its
+// program to restore it before activating it, and how often it looks.
+constexpr DWORD kRestoreWaitMs = 1000;
+constexpr DWORD kRestorePollMs = 5;
 // PROCESS_QUERY_LIMITED_INFORMATION, which systems before Vista refuse.
 constexpr DWORD kQueryLimitedInformation = 0x1000;
 // TokenIntegrityLevel (Vista on): a process's rank; older systems refuse it.

@@ -65,3 +65,13 @@ bool readShortcutTarget(const char* shortcut, char target[MAX_PATH]) {
     if (length == 0 || length >= MAX_PATH) lstrcpynA(target, stored, MAX_PATH);
     return true;
 }
+
+bool shortcutHasArguments(const char* shortcut) {
+    ComSession com;
+    char target[MAX_PATH];
+    // Long arguments may come cut: only whether there are any counts.
+    char arguments[MAX_PATH] = "";
+    bool found = startCom(com) && readShortcut(com, shortcut, target, arguments, MAX_PATH);
+    endCom(com);
+    return found && arguments[0] != '\0';
+}

@@ -32,3 +32,7 @@ bool readShortcut(const ComSession& com, const char* shortcut, char target[MAX_P
 // the target is asked). False when it names no file. Entries that start a
 // shortcut to a program find the windows of that program with it.
 bool readShortcutTarget(const char* shortcut, char target[MAX_PATH]);
+
+// True when the shortcut hands its target arguments: an entry that starts
+// it finds its windows through its own starts only.
+bool shortcutHasArguments(const char* shortcut);

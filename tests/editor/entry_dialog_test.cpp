@@ -161,10 +161,21 @@ TEST_F(PluginEntryTest, TheRunningChoiceIsShownAsStoredAndWrittenOnlyWhenMade) {
         EXPECT_EQ(settings(), saved);
     }
 
-    // Switched to a plug-in, a file entry's choice goes back to the default
-    // and stays there when the user switches back.
+    // Switched to a plug-in, the drop-down shows the default; switched back,
+    // the file's choice is there again as the user left it.
     writeSettings(notepad + "Running=1\r\n" + endSection(2));
     openEditor();
+    selectEntry(0);
+    HWND storedDialog = openEntryDialog(control::kEdit, 1);
+    ASSERT_NE(storedDialog, nullptr);
+    HWND storedBox = GetDlgItem(storedDialog, control::kRunning);
+    SendMessageA(GetDlgItem(storedDialog, control::kPluginRadio), BM_CLICK, 0, 0);
+    EXPECT_EQ(shownComboRow(storedBox), 0);
+    SendMessageA(GetDlgItem(storedDialog, control::kFileRadio), BM_CLICK, 0, 0);
+    EXPECT_EQ(shownComboRow(storedBox), 1) << "the stored choice is kept";
+    ASSERT_TRUE(pressEntryOk(storedDialog));
+    EXPECT_EQ(settings(), notepad + "Running=1\r\n" + endSection(2));
+
     HWND entryDialog = openEntryDialog(control::kAdd, 2);
     ASSERT_NE(entryDialog, nullptr);
     HWND box = GetDlgItem(entryDialog, control::kRunning);
@@ -177,8 +188,8 @@ TEST_F(PluginEntryTest, TheRunningChoiceIsShownAsStoredAndWrittenOnlyWhenMade) {
     EXPECT_EQ(shownComboRow(box), 0);
     SendMessageA(GetDlgItem(entryDialog, control::kFileRadio), BM_CLICK, 0, 0);
     EXPECT_TRUE(IsWindowEnabled(box));
-    EXPECT_EQ(shownComboRow(box), 0);
-    chooseComboRow(entryDialog, control::kRunning, 2);
+    EXPECT_EQ(shownComboRow(box), 2) << "the choice made is kept";
+    // Saved as a plug-in, the entry takes no choice all the same.
     SendMessageA(GetDlgItem(entryDialog, control::kPluginRadio), BM_CLICK, 0, 0);
     chooseRow(entryDialog, control::kPluginList, rowOf(GetDlgItem(entryDialog, control::kPluginList), kNormalName));
     ASSERT_TRUE(pressEntryOk(entryDialog));

@@ -208,7 +208,7 @@ bool MenuInk::checked(int item, const MenuInk& unchecked) const {
     return false;
 }
 
-void makeShortcut(const std::string& path, const std::string& target) {
+void makeShortcut(const std::string& path, const std::string& target, const std::string& arguments) {
     IShellLinkA* link = nullptr;
     IPersistFile* file = nullptr;
     WCHAR widePath[MAX_PATH];
@@ -216,6 +216,7 @@ void makeShortcut(const std::string& path, const std::string& target) {
     ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                                            reinterpret_cast<void**>(&link))));
     EXPECT_TRUE(SUCCEEDED(link->SetPath(target.c_str())));
+    if (!arguments.empty()) EXPECT_TRUE(SUCCEEDED(link->SetArguments(arguments.c_str())));
     if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
         EXPECT_TRUE(SUCCEEDED(file->Save(widePath, TRUE)));
         file->Release();

@@ -88,5 +88,6 @@ POINT iconCentre();
 // releases the buttons (MOUSEEVENTF_...) there.
 void mouseAt(POINT at, const std::vector<DWORD>& buttons);
 
-// A shortcut file at path to target (COM must be started on the thread).
-void makeShortcut(const std::string& path, const std::string& target);
+// A shortcut file at path to target, handing it arguments (COM must be
+// started on the thread).
+void makeShortcut(const std::string& path, const std::string& target, const std::string& arguments = "");

@@ -5,15 +5,17 @@
 // runs on a registered key and on a key another program holds, which the
 // launcher takes over with its hook. The probe program stands in for the
 // programs: one window, two, a hidden one, one that starts minimized, one
-// shown behind, a starter that hands over to another program and ends, and
-// a program slow to start, which goes on when the test lets it. After a
-// start the launcher watches for the window it opens: which window it
-// takes for the start's, and which it brings forward.
+// shown behind, a starter that hands over to another program and ends, a
+// program slow to start, which goes on when the test lets it, a window with
+// a modal dialog, and one whose program stops answering. After a start the
+// launcher watches for the window it opens: which window it takes for the
+// start's, and which it brings forward.
 #include <windows.h>
 #include <objbase.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,15 @@ bool hasKeyboard(HWND window) {
     return ::testing::AssertionFailure() << "in front: \"" << title << "\"" << (front == window ? " without the focus" : "");
 }
 
+// A top-level probe window titled "<name> <n>" that is none of known, or null.
+HWND otherProbeWindow(const std::string& name, int n, const std::vector<HWND>& known) {
+    const std::string title = name + " " + std::to_string(n);
+    for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, kProbeClass, title.c_str())) != nullptr;) {
+        if (std::find(known.begin(), known.end(), window) == known.end()) return window;
+    }
+    return nullptr;
+}
+
 std::string entry(int n, const std::string& key, const std::string& file, const std::string& param, int running) {
     std::string bytes = section(n, key, 0, file, "", param);
     if (running != 0) bytes += "Running=" + std::to_string(running) + "\r\n";
@@ -69,6 +80,10 @@ protected:
     void TearDown() override {
         closeProbeWindows();
         LauncherTest::TearDown();
+        // A start the launcher made last may open its window only now, on a
+        // busy machine: no probe of this case may live on into the next,
+        // whose windows have the same titles.
+        endProcessesIn(folder.path());
         delete front;
     }
 
@@ -81,6 +96,26 @@ protected:
             PostMessageA(window, WM_CLOSE, 0, 0);
             if (!waitUntil([&] { return !IsWindow(window); }, 3000)) probe.kill();
         }
+    }
+
+    // The probe as name, started without parameters as with args: an entry
+    // without parameters finds its windows by its program too.
+    void addProbeStartedAs(const std::string& name, const std::string& args) {
+        writeFile(addProbe(name) + ".args", args);
+    }
+
+    // On the taken-over path another program holds each key first.
+    void holdKeys(const std::string& keys) {
+        if (!GetParam()) return;
+        for (char key : keys) ASSERT_TRUE(shell.hold(MOD_WIN, key)) << key;
+    }
+
+    // The launcher over the settings, and a window of the test in front.
+    void startOver(const std::string& settings) {
+        writeSettings(settings);
+        startLauncher();
+        front = new ForegroundWindow("in front before the key");
+        ASSERT_TRUE(front->bringToFront());
     }
 
     // The launcher over one entry on Windows+key; on the taken-over path
@@ -172,18 +207,15 @@ TEST_P(RunningTest, ShowBringsItsWindowBackRestoredAndStartsAgainOnceItIsClosed)
 TEST_P(RunningTest, WindowsAreFoundByTheStartAndByTheProgramButHiddenOnesAreNot) {
     addProbe("starter.exe");
     addProbe("handed.exe");
-    addProbe("b.exe");
-    addProbe("h.exe");
+    addProbeStartedAs("b.exe", "window");
+    addProbeStartedAs("h.exe", "hidden");
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     makeShortcut(folder.file("b.lnk"), folder.file("b.exe"));
     CoUninitialize();
-    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'P'));
-    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'S'));
-    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'B'));
-    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'H'));
+    holdKeys("PSBH");
     writeSettings(entry(1, "S", folder.file("starter.exe"), "starter handed.exe", 1) +
-                  entry(2, "B", folder.file("b.exe"), "window", 1) + entry(3, "H", folder.file("h.exe"), "hidden", 1) +
-                  entry(4, "P", folder.file("b.lnk"), "window", 1) + terminator(5));
+                  entry(2, "B", folder.file("b.exe"), "", 1) + entry(3, "H", folder.file("h.exe"), "", 1) +
+                  entry(4, "P", folder.file("b.lnk"), "", 1) + terminator(5));
     // b.exe started outside the launcher, before it.
     Process outside = Process::start(folder.file("b.exe"), "", "window");
     HWND outsideWindow = waitForProbeWindow("b.exe", 1);
@@ -232,11 +264,10 @@ TEST_P(RunningTest, WindowsAreFoundByTheStartAndByTheProgramButHiddenOnesAreNot)
 }
 
 TEST_P(RunningTest, PressesGoThroughTwoWindowsAndShowOrMinimizeTogglesTheOnlyOne) {
-    addProbe("two.exe");
+    addProbeStartedAs("two.exe", "windows2");
     addProbe("one.exe");
-    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'T'));
-    if (GetParam()) ASSERT_TRUE(shell.hold(MOD_WIN, 'O'));
-    writeSettings(entry(1, "T", folder.file("two.exe"), "windows2", 1) +
+    holdKeys("TO");
+    writeSettings(entry(1, "T", folder.file("two.exe"), "", 1) +
                   entry(2, "O", folder.file("one.exe"), "window", 2) + terminator(3));
     startLauncher();
     front = new ForegroundWindow("in front before the key");
@@ -462,6 +493,155 @@ TEST_P(RunningTest, AWindowLeftBehindComesForwardOnlyOnceTheModifierHeldIsLetGo)
         EXPECT_FALSE(cameForward) << "brought forward with the modifier down";
         EXPECT_TRUE(comesToKeyboard(window)) << "once it was let go";
     }
+}
+
+// Entries on one program with different parameters, or a shortcut to it
+// that hands it arguments, open different things in it (a folder, a
+// document): each finds only the windows its own starts opened, and starts
+// its own the first time.
+TEST_P(RunningTest, EntriesOnOneProgramWithDifferentParametersEachStartAndShowTheirOwn) {
+    addProbe("p.exe");
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    makeShortcut(folder.file("p.lnk"), folder.file("p.exe"), "window third");
+    CoUninitialize();
+    holdKeys("EFJ");
+    startOver(entry(1, "E", folder.file("p.exe"), "window first", 1) +
+              entry(2, "F", folder.file("p.exe"), "window second", 1) + entry(3, "J", folder.file("p.lnk"), "", 1) +
+              terminator(4));
+    const char keys[] = {'E', 'F', 'J'};
+    std::vector<HWND> own;
+    for (char key : keys) {
+        SCOPED_TRACE(key);
+        press(key);
+        expectStarts("p.exe", static_cast<int>(own.size()) + 1);
+        HWND opened = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (opened = otherProbeWindow("p.exe", 1, own)) != nullptr; }))
+            << "another entry's window was shown instead of a start";
+        EXPECT_TRUE(comesToKeyboard(opened));
+        own.push_back(opened);
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        goElsewhere();
+        for (size_t i = 0; i < own.size(); ++i) {
+            press(keys[i]);
+            EXPECT_TRUE(comesToKeyboard(own[i])) << "the window of entry " << i + 1;
+        }
+    }
+    expectStarts("p.exe", 3);
+}
+
+// A program with its modal dialog open: the dialog in front is the program
+// in front, and what a press shows is the dialog, which has the keyboard
+// (as Alt+Tab and the taskbar show it), never its disabled window.
+TEST_P(RunningTest, AProgramWithItsDialogOpenIsMinimizedOrShownWithTheDialogAtTheKeyboard) {
+    addProbeStartedAs("d.exe", "dialog");
+    holdKeys("DG");
+    startOver(entry(1, "D", folder.file("d.exe"), "", 2) + entry(2, "G", folder.file("d.exe"), "", 1) +
+              terminator(3));
+    press('D');
+    HWND window = waitForProbeWindow("d.exe", 1);
+    HWND dialog = nullptr;
+    waitUntil([&] { return (dialog = FindWindowA(kProbeClass, "d.exe dialog")) != nullptr; });
+    ASSERT_TRUE(window != nullptr && dialog != nullptr);
+    ASSERT_TRUE(comesToKeyboard(dialog));
+
+    // Show or minimize, with the dialog in front: minimized.
+    press('D');
+    EXPECT_TRUE(waitUntil([&] { return IsIconic(window) != FALSE; })) << "the program with its dialog in front";
+    // Show, with it minimized: restored, the dialog at the keyboard.
+    press('G');
+    EXPECT_TRUE(comesToKeyboard(dialog)) << "restored";
+    EXPECT_TRUE(waitUntil([&] { return !IsIconic(window); })) << "still minimized";
+    EXPECT_TRUE(comesToKeyboard(dialog)) << "once restored";
+    // Show, with another window in front.
+    goElsewhere();
+    press('G');
+    EXPECT_TRUE(comesToKeyboard(dialog)) << "from behind";
+    // Show, with the dialog in front: it stays there.
+    press('G');
+    EXPECT_TRUE(comesToKeyboard(dialog)) << "in front already";
+    EXPECT_FALSE(IsIconic(window));
+    expectStarts("d.exe", 1);
+}
+
+// A program that stopped answering is still running: a second copy would
+// not help and, for a program that keeps to one copy, would wait on the
+// first. The press brings its window forward without the launcher waiting
+// for it, and the window takes the keyboard once its program answers
+// again. Wine, as Windows, calls a window hung when its program has not
+// looked for messages for five seconds, and reports a window in front only
+// once its program has taken the activation (Windows shows a stand-in
+// "ghost" window meanwhile): the test sees the show when the program
+// answers again.
+TEST_P(RunningTest, AProgramThatStoppedAnsweringIsShownAndNotStartedAgain) {
+    addProbeStartedAs("hang.exe", "hangs");
+    addProbe("other.exe");
+    holdKeys("HO");
+    startOver(entry(1, "H", folder.file("hang.exe"), "", 1) + entry(2, "O", folder.file("other.exe"), "", 0) +
+              terminator(3));
+    HWND window = pressToOpen('H', "hang.exe");
+    ASSERT_NE(window, nullptr);
+    goElsewhere();
+    HANDLE resume = CreateEventA(nullptr, TRUE, FALSE, "OrvexProbeResume");
+    ASSERT_NE(resume, nullptr);
+    PostMessageA(window, WM_APP, 0, 0);
+    EXPECT_TRUE(waitUntil([&] { return IsHungAppWindow(window) != FALSE; }, 15000)) << "the probe never hung";
+
+    press('H');
+    // The launcher went on answering keys meanwhile.
+    press('O');
+    expectStarts("other.exe", 1);
+    expectStarts("hang.exe", 1);
+    SetEvent(resume);
+    EXPECT_TRUE(comesToKeyboard(window)) << "shown by the press while it did not answer";
+
+    goElsewhere();
+    press('H');
+    EXPECT_TRUE(comesToKeyboard(window)) << "once it answers again";
+    expectStarts("hang.exe", 1);
+    CloseHandle(resume);
+}
+
+// The program is found as the shell finds it: a bare name through the App
+// Paths key programs register under, and the same file by another path
+// (here a hard link) as that file. Both are started outside the launcher,
+// so that only finding them by their program can show them.
+TEST_P(RunningTest, TheProgramIsFoundThroughAppPathsAndByItsFileUnderAnotherPath) {
+    const std::string registered = addProbe("apps\\orvexapp.exe");
+    addProbe("linked.exe");
+    ASSERT_TRUE(CreateHardLinkA(folder.file("other name.exe").c_str(), folder.file("linked.exe").c_str(), nullptr));
+    const char kAppPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\orvexapp.exe";
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kAppPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    // Quoted, as installers write paths with blanks.
+    const std::string value = "\"" + registered + "\"";
+    RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(key);
+    struct RemoveKey {
+        const char* path;
+        ~RemoveKey() { RegDeleteKeyA(HKEY_CURRENT_USER, path); }
+    } removeKey{kAppPath};
+
+    Process byName = Process::start(registered, "", "window");
+    HWND registeredWindow = waitForProbeWindow("orvexapp.exe", 1);
+    Process byLink = Process::start(folder.file("linked.exe"), "", "window");
+    HWND linkedWindow = waitForProbeWindow("linked.exe", 1);
+    ASSERT_TRUE(registeredWindow != nullptr && linkedWindow != nullptr);
+    holdKeys("AK");
+    startOver(entry(1, "A", "orvexapp.exe", "", 1) + entry(2, "K", folder.file("other name.exe"), "", 1) +
+              terminator(3));
+    press('A');
+    EXPECT_TRUE(comesToKeyboard(registeredWindow)) << "the program App Paths names";
+    press('K');
+    EXPECT_TRUE(comesToKeyboard(linkedWindow)) << "the program by another path to its file";
+    expectStarts("apps\\orvexapp.exe", 1);
+    expectStarts("linked.exe", 1);
+    EXPECT_EQ(probeStarts("other name.exe"), 0);
+    byName.kill();
+    byLink.kill();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKeyPaths, RunningTest, ::testing::Values(false, true), pathName);

@@ -12,10 +12,20 @@
 //              without a window, as the small starters of packaged apps do
 //   wait ...   a program slow to start: once the file "<own path>.go"
 //              exists, goes on as the rest of its parameters say
+//   dialog     one window and a modal dialog of it in front ("<name> dialog"),
+//              the window disabled while the dialog is open
+//   hangs      one window, whose program stops answering when the window
+//              gets WM_APP, until the event kResumeEvent is set (a minute
+//              at most)
+// Started without parameters, the text of "<its own path>.args", when there
+// is such a file, stands for them: an entry without parameters can start
+// a program with windows.
 // A program with windows ends when the last of them is closed.
 #include <windows.h>
 
 static const char kProbeClass[] = "OrvexProbeWindow";
+static const char kResumeEvent[] = "OrvexProbeResume";
+static const DWORD kLongestHangMs = 60000;
 
 static const char* skipProgramName(const char* line) {
     if (*line == '"') {
@@ -42,7 +52,19 @@ static const char* afterWord(const char* arguments, const char* word) {
 
 static int windowsOpen = 0;
 
+static bool hangs = false;
+
 static LRESULT CALLBACK probeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP && hangs) {
+        HANDLE resume = OpenEventA(SYNCHRONIZE, FALSE, kResumeEvent);
+        if (resume != nullptr) {
+            WaitForSingleObject(resume, kLongestHangMs);
+            CloseHandle(resume);
+        }
+        return 0;
+    }
+    // A dialog that closes gives its owner back the keyboard.
+    if (message == WM_DESTROY && GetWindow(window, GW_OWNER) != nullptr) EnableWindow(GetWindow(window, GW_OWNER), TRUE);
     if (message == WM_DESTROY && --windowsOpen == 0) PostQuitMessage(0);
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -94,6 +116,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     GetModuleFileNameA(nullptr, own, MAX_PATH);
     const char* arguments = skipProgramName(GetCommandLineA());
     logStart(own, arguments);
+    static char stored[MAX_PATH] = "";
+    if (*arguments == '\0') {
+        char argsPath[MAX_PATH + 8];
+        wsprintfA(argsPath, "%s.args", own);
+        HANDLE file = CreateFileA(argsPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        DWORD read = 0;
+        if (file != INVALID_HANDLE_VALUE) {
+            ReadFile(file, stored, sizeof stored - 1, &read, nullptr);
+            CloseHandle(file);
+        }
+        stored[read] = '\0';
+        arguments = stored;
+    }
     if (const char* rest = afterWord(arguments, "wait")) {
         waitForGo(own);
         arguments = rest;
@@ -107,6 +142,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     else if (afterWord(arguments, "hidden")) count = 1, show = SW_HIDE;
     else if (afterWord(arguments, "minimized")) count = 1, show = SW_SHOWMINIMIZED;
     else if (afterWord(arguments, "behind")) count = 1, show = SW_SHOWNOACTIVATE;
+    else if (afterWord(arguments, "hangs")) count = 1, hangs = true;
+    bool dialog = afterWord(arguments, "dialog") != nullptr;
+    if (dialog) count = 1;
     if (count == 0) return 0;
 
     WNDCLASSA windowClass = {};
@@ -126,6 +164,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         ++windowsOpen;
         ShowWindow(window, show);
         if (show == SW_SHOW) SetForegroundWindow(window);
+        if (dialog) {
+            wsprintfA(title, "%s dialog", name);
+            HWND box = CreateWindowExA(WS_EX_DLGMODALFRAME, kProbeClass, title, WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                       250, 250, 240, 120, window, nullptr, instance, nullptr);
+            if (box == nullptr) return 1;
+            ++windowsOpen;
+            EnableWindow(window, FALSE);
+            ShowWindow(box, SW_SHOW);
+            SetForegroundWindow(box);
+        }
     }
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
