@@ -1,9 +1,10 @@
 #include "file_identity.h"
 
-DWORD readFileIdentity(const char* path, FileIdentity& identity) {
-    identity = FileIdentity();
-    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+// Attributes only, shared every way: a running program's file opens too.
+static constexpr DWORD kIdentityAccess = FILE_READ_ATTRIBUTES;
+static constexpr DWORD kIdentityShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+static DWORD identityOf(HANDLE file, FileIdentity& identity) {
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? 0 : error;
@@ -19,6 +20,20 @@ DWORD readFileIdentity(const char* path, FileIdentity& identity) {
     identity.written = info.ftLastWriteTime;
     identity.links = info.nNumberOfLinks;
     return 0;
+}
+
+DWORD readFileIdentity(const char* path, FileIdentity& identity) {
+    identity = FileIdentity();
+    return identityOf(CreateFileA(path, kIdentityAccess, kIdentityShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr),
+                      identity);
+}
+
+DWORD readFileIdentity(const wchar_t* path, FileIdentity& identity) {
+    identity = FileIdentity();
+    return identityOf(CreateFileW(path, kIdentityAccess, kIdentityShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr),
+                      identity);
 }
 
 bool sameFile(const FileIdentity& a, const FileIdentity& b) {

@@ -18,6 +18,7 @@ struct FileIdentity {
 // Reads the identity of the file at path, links followed, without asking
 // for any access. 0, also for a missing file, or the error.
 DWORD readFileIdentity(const char* path, FileIdentity& identity);
+DWORD readFileIdentity(const wchar_t* path, FileIdentity& identity);
 
 // True when both name the same existing file.
 bool sameFile(const FileIdentity& a, const FileIdentity& b);

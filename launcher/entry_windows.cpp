@@ -111,21 +111,6 @@ bool markHolds(const WindowMark& mark) {
     return processStartTime(process, started) && CompareFileTime(&started, &mark.processStart) == 0;
 }
 
-bool fileIdentity(const wchar_t* path, FileIdentity& out) {
-    // Attributes only: a running program's file opens whatever its sharing.
-    HANDLE file = CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    BY_HANDLE_FILE_INFORMATION information;
-    bool known = GetFileInformationByHandle(file, &information) != FALSE;
-    CloseHandle(file);
-    if (!known) return false;
-    out.volume = information.dwVolumeSerialNumber;
-    out.indexHigh = information.nFileIndexHigh;
-    out.indexLow = information.nFileIndexLow;
-    return true;
-}
-
 // Whether the process runs the program: the same path, or another path to
 // the same file (a link, a junction, a subst drive). A file that cannot be
 // opened is compared by its path alone.
@@ -142,8 +127,7 @@ static bool runsProgram(DWORD process, const ProgramFile& program) {
     if (!known) return false;
     if (lstrcmpiW(path, program.path) == 0) return true;
     FileIdentity identity;
-    return program.identified && fileIdentity(path, identity) && identity.volume == program.identity.volume &&
-           identity.indexHigh == program.identity.indexHigh && identity.indexLow == program.identity.indexLow;
+    return program.identified && readFileIdentity(path, identity) == 0 && sameFile(identity, program.identity);
 }
 
 namespace {
@@ -393,6 +377,6 @@ bool programImage(const char* file, const char* folder, ProgramFile& out) {
     // Processes report their image by its long name.
     length = GetLongPathNameW(full, out.path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) lstrcpynW(out.path, full, MAX_PATH);
-    out.identified = fileIdentity(out.path, out.identity);
+    out.identified = readFileIdentity(out.path, out.identity) == 0 && out.identity.exists;
     return true;
 }

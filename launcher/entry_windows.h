@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include "file_identity.h"
 #include "settings_format.h"
 
 // A window noted after a start of an entry. Its process and the process's
@@ -18,14 +19,6 @@ struct WindowMark {
     DWORD process;
     FILETIME processStart;  // zero when the process could not be asked
     DWORD entryIdentity;
-};
-
-// A file as the file system knows it: the same file reached by another
-// path (a link, a junction, a subst drive) has the same identity.
-struct FileIdentity {
-    DWORD volume;
-    DWORD indexHigh;
-    DWORD indexLow;
 };
 
 // The program an entry starts: its full path in its long form, and its
@@ -46,9 +39,6 @@ struct EntryWindowsQuery {
 // window, with a caption, not cloaked (Windows 8 on keeps the frames of
 // packaged apps that are not really there as visible, cloaked windows).
 bool isSwitchableWindow(HWND window);
-
-// The file's identity; false when it cannot be opened.
-bool fileIdentity(const wchar_t* path, FileIdentity& out);
 
 // The process's start time; false when the process cannot be asked.
 bool processStartTime(DWORD process, FILETIME& started);

@@ -348,10 +348,13 @@ void launchEntry(HWND window, WPARAM identifier, bool takenOver) {
     // The shell resolves a relative file against the current folder, which
     // at logon is not ours: plug-in entries ("Plugins\...") would fail.
     const char* file = pathInModuleFolder(entry.file, launcherFolder, fullPath, MAX_PATH);
-    // The key gave the launcher the right to bring a window to the front (a
-    // registered key by itself, a taken-over one by the mask key the hook
-    // sent as it swallowed it); the program it starts gets it too, so that
-    // its window (the editor, the assistant) takes the keyboard.
+    // The key gives the launcher the right to bring a window to the front,
+    // and the program it starts gets it too, so that its window (the
+    // editor, the assistant) takes the keyboard. A registered key does so by
+    // itself. A taken-over key reached no program, and the hook's mask key
+    // may since have been followed by other input: the launcher sends the
+    // mask key again right here, which makes it the last to have sent input.
+    if (takenOver) claimForegroundRight();
     AllowSetForegroundWindow(ASFW_ANY);
     // A plug-in acts on the window in front and opens none of its own:
     // nothing to watch for. Any other start is watched through its process.
