@@ -32,15 +32,6 @@ static LRESULT CALLBACK takeWindowsB(int code, WPARAM message, LPARAM data) {
     return CallNextHookEx(nullptr, code, message, data);
 }
 
-static DWORD WINAPI runHook(void*) {
-    HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, takeWindowsB, GetModuleHandleA(nullptr), 0);
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    }
-    UnhookWindowsHookEx(hook);
-    return 0;
-}
-
 // The program and its parameters from the command line: the first word
 // after the floor's own name, and the rest (the benchmark's paths hold no
 // spaces).
@@ -65,8 +56,16 @@ static LRESULT CALLBACK passEveryKey(int code, WPARAM message, LPARAM data) {
     return CallNextHookEx(nullptr, code, message, data);
 }
 
+#endif
+
+#if defined(IDLE_WITH_HOOK) || defined(IDLE_TAKES_B)
 static DWORD WINAPI runHook(void*) {
-    HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, passEveryKey, GetModuleHandleA(nullptr), 0);
+#ifdef IDLE_TAKES_B
+    HOOKPROC decide = takeWindowsB;
+#else
+    HOOKPROC decide = passEveryKey;
+#endif
+    HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, decide, GetModuleHandleA(nullptr), 0);
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
     }
