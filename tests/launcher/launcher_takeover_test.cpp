@@ -130,16 +130,24 @@ TEST_F(TakeoverTest, AHeldCombinationIsTakenOverWithExactlyItsModifiers) {
     shell.takeKeys();
 
     // Windows+N starts entry 1; the shell sees the Windows key, the mask
-    // key in place of N, and the Windows key's release.
+    // key in place of N, and the Windows key's release. The launcher sends
+    // the mask key once more as it starts the entry, for the right to the
+    // front: whole presses of it, and nothing else, may follow.
     pressWinChord({}, 'N');
     expectStarts("n.exe", 1);
     EXPECT_EQ(shell.presses(MOD_WIN, 'N'), 0);
     std::vector<KeySeen> seen = shell.takeKeys();
-    ASSERT_EQ(seen.size(), 4u);
+    ASSERT_GE(seen.size(), 4u);
     EXPECT_TRUE(seen[0].keyCode == VK_LWIN && seen[0].down);
     EXPECT_TRUE(seen[1].keyCode == kMaskKey && seen[1].down);
     EXPECT_TRUE(seen[2].keyCode == kMaskKey && !seen[2].down);
-    EXPECT_TRUE(seen[3].keyCode == VK_LWIN && !seen[3].down);
+    std::vector<KeySeen> rest;
+    for (size_t i = 3; i < seen.size(); ++i) {
+        if (seen[i].keyCode != kMaskKey) rest.push_back(seen[i]);
+    }
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_TRUE(rest[0].keyCode == VK_LWIN && !rest[0].down);
+    EXPECT_EQ(keysOf(seen, kMaskKey).size() % 2, 0u);
 
     struct Chord {
         const char* what;
@@ -312,9 +320,16 @@ TEST_F(TakeoverTest, AReloadInTheMiddleOfAPressStartsNothingMore) {
     expectStarts("n.exe", 1);
     std::vector<KeySeen> seen = shell.takeKeys();
     EXPECT_TRUE(keysOf(seen, 'N').empty());
-    ASSERT_GE(seen.size(), 3u);
-    EXPECT_TRUE(seen[seen.size() - 3].keyCode == kMaskKey && seen[seen.size() - 3].down);
-    EXPECT_TRUE(seen.back().keyCode == VK_LWIN && !seen.back().down);
+    // The mask key came before the Windows key's release, which came last
+    // of all but the mask key the launcher may send again as it starts.
+    size_t maskDown = seen.size(), lastOther = seen.size();
+    for (size_t i = 0; i < seen.size(); ++i) {
+        if (seen[i].keyCode == kMaskKey && seen[i].down && maskDown == seen.size()) maskDown = i;
+        if (seen[i].keyCode != kMaskKey) lastOther = i;
+    }
+    ASSERT_LT(lastOther, seen.size());
+    EXPECT_TRUE(seen[lastOther].keyCode == VK_LWIN && !seen[lastOther].down);
+    EXPECT_LT(maskDown, lastOther);
     stopLauncher();
 }
 
@@ -501,7 +516,9 @@ TEST_F(TakeoverTest, ABatchThatLetsGoOfTheWindowsKeyGivesTheShellNoChordOfTheNex
     ASSERT_EQ(typed.size(), 2u) << "the typed H was lost";
     EXPECT_TRUE(typed[0].down);
     EXPECT_TRUE(keysOf(seen, 'N').empty());
-    EXPECT_EQ(keysOf(seen, kMaskKey).size(), 2u);
+    std::vector<KeySeen> masks = keysOf(seen, kMaskKey);
+    EXPECT_GE(masks.size(), 2u);
+    EXPECT_EQ(masks.size() % 2, 0u);
     stopLauncher();
 }
 
