@@ -162,6 +162,17 @@ DWORD fileToReplace(const char* settingsPath, char target[MAX_PATH]) {
     return 0;
 }
 
+// A copy that did not take the file's place goes. Each save's copy has a
+// name of its own, which no later save replaces: a copy a virus scanner or
+// a sync client holds a moment is asked again.
+static void removeCopy(const char* path) {
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    for (int attempt = 0; attempt < kCopyRemoveAttempts; ++attempt) {
+        if (DeleteFileA(path) || GetLastError() == ERROR_FILE_NOT_FOUND) return;
+        Sleep(kCopyRemovePauseMs);
+    }
+}
+
 // The same file, unchanged: a missing file stays missing.
 static bool sameIdentity(const FileIdentity& a, const FileIdentity& b) {
     if (a.exists != b.exists) return false;
@@ -188,7 +199,7 @@ static DWORD startCopy(const char* from, const char* replaced, SaveCopy& copy) {
     }
     error = copyCurrentFile(from, copy.path);
     if (error != 0) {
-        DeleteFileA(copy.path);
+        removeCopy(copy.path);
         copy.path[0] = '\0';
     }
     return error;
@@ -294,10 +305,7 @@ DWORD finishSave(const char* settingsPath, SaveCopy& copy, DWORD error) {
         error = GetLastError();
         if (error == 0) error = ERROR_WRITE_FAULT;
     }
-    if (error != 0) {
-        SetFileAttributesA(copy.path, FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(copy.path);
-    }
+    if (error != 0) removeCopy(copy.path);
     return error;
 }
 

@@ -22,6 +22,9 @@ struct StoredEntry {
 // The start of the name of the copy a save writes into, beside the file it
 // replaces; the system adds a number no other file there has.
 constexpr char kSaveCopyPrefix[] = "qzt";
+// How often, and how far apart, a copy left by a failed save is removed.
+constexpr int kCopyRemoveAttempts = 10;
+constexpr DWORD kCopyRemovePauseMs = 50;
 // Where a settings file whose entries could not be loaded is kept whole
 // before the first save replaces it; as long as the settings file's name.
 constexpr char kBackupFileName[] = "qztamlo.bak";

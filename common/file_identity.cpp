@@ -37,5 +37,21 @@ DWORD readFileIdentity(const wchar_t* path, FileIdentity& identity) {
 }
 
 bool sameFile(const FileIdentity& a, const FileIdentity& b) {
-    return a.exists && b.exists && a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
+    return a.exists && b.exists && (a.indexHigh != 0 || a.indexLow != 0) && a.volume == b.volume &&
+           a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
+}
+
+static bool onLocalLetter(unsigned letter, bool colon) {
+    if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) || !colon) return false;
+    char root[] = {static_cast<char>(letter), ':', '\\', '\0'};
+    UINT type = GetDriveTypeA(root);
+    return type == DRIVE_FIXED || type == DRIVE_REMOVABLE || type == DRIVE_CDROM || type == DRIVE_RAMDISK;
+}
+
+bool onLocalDrive(const char* path) {
+    return onLocalLetter(static_cast<unsigned char>(path[0]), path[0] != '\0' && path[1] == ':');
+}
+
+bool onLocalDrive(const wchar_t* path) {
+    return path[0] < 128 && onLocalLetter(path[0], path[0] != L'\0' && path[1] == L':');
 }

@@ -20,5 +20,12 @@ struct FileIdentity {
 DWORD readFileIdentity(const char* path, FileIdentity& identity);
 DWORD readFileIdentity(const wchar_t* path, FileIdentity& identity);
 
-// True when both name the same existing file.
+// Whether path is on a drive that answers at once: a local one, by its
+// letter. Network paths, mapped drives and drives the system cannot tell
+// are never asked about a file.
+bool onLocalDrive(const char* path);
+bool onLocalDrive(const wchar_t* path);
+
+// True when both name the same existing file. A file system that gives no
+// index (0) identifies nothing.
 bool sameFile(const FileIdentity& a, const FileIdentity& b);

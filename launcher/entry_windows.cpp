@@ -57,19 +57,20 @@ bool isSwitchableWindow(HWND window) {
 // cloaked window is asked about and kept: Wine and older systems never get
 // that far, or have no such object and never ask again. COM stays started
 // on the launcher's thread from then on.
+static bool desktopsTried;
+static IVirtualDesktopManager* desktopManager;
+
 static IVirtualDesktopManager* desktops() {
-    static bool tried;
-    static IVirtualDesktopManager* manager;
-    if (tried) return manager;
-    tried = true;
+    if (desktopsTried) return desktopManager;
+    desktopsTried = true;
     HMODULE library = LoadLibraryA(kComLibrary);
     auto start = systemFunction<ComStartFunction>(library, kComStartFunction);
     auto create = systemFunction<CreateInstanceFunction>(library, kCreateInstanceFunction);
     if (start == nullptr || create == nullptr || FAILED(start(nullptr))) return nullptr;
     if (FAILED(create(kVirtualDesktopManagerClass, nullptr, CLSCTX_INPROC_SERVER, kVirtualDesktopManagerInterface,
-                      reinterpret_cast<void**>(&manager))))
-        manager = nullptr;
-    return manager;
+                      reinterpret_cast<void**>(&desktopManager))))
+        desktopManager = nullptr;
+    return desktopManager;
 }
 
 // A cloaked window the user can still reach: one on another virtual
@@ -78,8 +79,16 @@ static IVirtualDesktopManager* desktops() {
 static bool isOnAnotherDesktop(HWND window) {
     IVirtualDesktopManager* manager = desktops();
     BOOL onCurrent = TRUE;
-    return manager != nullptr && SUCCEEDED(manager->IsWindowOnCurrentVirtualDesktop(window, &onCurrent)) &&
-           !onCurrent;
+    if (manager == nullptr) return false;
+    if (FAILED(manager->IsWindowOnCurrentVirtualDesktop(window, &onCurrent))) {
+        // The object lives in the shell: after the shell restarted it answers
+        // nothing more. A new one is made at the next question.
+        manager->Release();
+        desktopManager = nullptr;
+        desktopsTried = false;
+        return false;
+    }
+    return !onCurrent;
 }
 
 // A process handle good for asking its times and image: the limited right
@@ -127,7 +136,10 @@ static bool runsProgram(DWORD process, const ProgramFile& program) {
     if (!known) return false;
     if (lstrcmpiW(path, program.path) == 0) return true;
     FileIdentity identity;
-    return program.identified && readFileIdentity(path, identity) == 0 && sameFile(identity, program.identity);
+    // Only a local drive is asked: a program run from a share that is gone
+    // would hold up every key for the network's time-out.
+    return program.identified && onLocalDrive(path) && readFileIdentity(path, identity) == 0 &&
+           sameFile(identity, program.identity);
 }
 
 namespace {

@@ -101,6 +101,10 @@ constexpr DWORD kRestorePollMs = 5;
 constexpr DWORD kQueryLimitedInformation = 0x1000;
 // TokenIntegrityLevel (Vista on): a process's rank; older systems refuse it.
 constexpr int kTokenIntegrityLevel = 25;
+// How long after a start that handed over to another program a press
+// still counts the start as under way (a packaged app shows its window a
+// second or two after its starter ended).
+constexpr DWORD kHandOverGraceMs = 3000;
 // After a start, how long the launcher watches for the window it opens, the
 // timer it looks on and how often, and the most starts watched at once (a
 // further start ends the oldest watch).

@@ -171,7 +171,11 @@ void followIdle(StartWatch& watch) {
 // named none. Until the watch's time is up.
 bool stillStarting(StartWatch& watch) {
     followIdle(watch);
-    return !startRunning(watch) || !watch.cameIdle;
+    // A start that handed over (a document, a folder, a packaged app's
+    // starter) is watched for its window a short while only: a press after
+    // that starts again rather than waiting for a window that may not come.
+    if (!startRunning(watch)) return GetTickCount() - watch.began < kHandOverGraceMs;
+    return !watch.cameIdle;
 }
 
 bool isDown(int key) { return GetAsyncKeyState(key) < 0; }

@@ -32,24 +32,28 @@ static bool startupFolder(char* out, bool create) {
     return SHGetSpecialFolderPathA(nullptr, out, CSIDL_STARTUP, create) != FALSE;
 }
 
-// True when the arguments begin with the launcher's mark: a shortcut that
-// a launcher made.
+static bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// True when the arguments begin with the launcher's whole mark, its
+// argument and three groups of eight hexadecimal digits: a shortcut that a
+// launcher made. Other programs give "/startup" to their own shortcuts.
 static bool markedByLauncher(const char* arguments) {
     int length = lstrlenA(kStartupArgument);
     if (lstrlenA(arguments) < length) return false;
     char start[kStartupMarkSize];
     lstrcpynA(start, arguments, length + 1);
-    return lstrcmpiA(start, kStartupArgument) == 0;
-}
-
-// A drive that answers at once: a local one. Network paths, mapped drives
-// and drives the system cannot tell are never asked.
-static bool onLocalDrive(const char* path) {
-    char letter = path[0];
-    if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) || path[1] != ':') return false;
-    char root[] = {letter, ':', '\\', '\0'};
-    UINT type = GetDriveTypeA(root);
-    return type == DRIVE_FIXED || type == DRIVE_REMOVABLE || type == DRIVE_CDROM || type == DRIVE_RAMDISK;
+    if (lstrcmpiA(start, kStartupArgument) != 0) return false;
+    const char* digits = arguments + length;
+    if (*digits++ != ':') return false;
+    for (int group = 0; group < 3; ++group) {
+        for (int i = 0; i < 8; ++i) {
+            if (!isHexDigit(*digits++)) return false;
+        }
+        if (group < 2 && *digits++ != '-') return false;
+    }
+    return *digits == '\0' || *digits == ' ';
 }
 
 // Whether a Startup shortcut starts this program: by its text first, then
