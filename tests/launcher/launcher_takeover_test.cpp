@@ -489,6 +489,10 @@ TEST_F(TakeoverTest, AHookRemovedBehindTheLaunchersBackComesBack) {
     DWORD removed = GetTickCount();
     EXPECT_TRUE(waitUntil([&] { return threadCount(launcher.id()) == static_cast<int>(before.size()) + 1; }, 2500));
     EXPECT_LT(GetTickCount() - removed, scaled(2500));
+    // The new thread shows before its hook is in: the launcher's thread
+    // waits for that, so a message it answers comes after.
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(launcherWindow, WM_NULL, 0, 0, SMTO_NORMAL, scaled(5000), &answer);
     pressWinChord({}, 'N');
     expectStarts("n.exe", 1);
     EXPECT_EQ(shell.presses(MOD_WIN, 'N'), 0);
