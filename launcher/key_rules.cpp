@@ -146,7 +146,7 @@ bool isAutoRepeat(HeldHotkey& held, WPARAM identifier, DWORD time, const RepeatT
     DWORD gap = time - held.lastTime;
     bool wentUpBefore = held.upSeen && static_cast<LONG>(time - held.upSeenAt) > 0;
     bool repeat = held.identifier == identifier && !wentUpBefore && gap >= expected - expected / 4 &&
-                  gap <= missedReleaseTime(timing);
+                  gap <= expected * 2 + kRepeatSlackMs;
     held.identifier = identifier;
     held.lastTime = time;
     held.repeating = repeat;

@@ -110,10 +110,10 @@ struct HeldHotkey {
 // True when a WM_HOTKEY for identifier at time is an auto-repeat of the
 // press before it. A message later than a moment at which the key was seen
 // up is a new press: the key went down again. Otherwise it is a repeat when
-// it came no sooner than the keyboard repeats (the delay after a press, the
-// period after a repeat) and no later than a missed release is taken for
-// (missedReleaseTime: a busy machine or a remote session delays repeats).
-// Updates held either way.
+// it came as long after the last one as the keyboard repeats (no sooner
+// than the delay after a press, the period after a repeat; not much
+// later: the look for the key's release can miss a quick one on a busy
+// thread, and a press then must not be lost). Updates held either way.
 bool isAutoRepeat(HeldHotkey& held, WPARAM identifier, DWORD time, const RepeatTiming& timing);
 // The key of held's press was seen up at tick now.
 void noteKeyUp(HeldHotkey& held, DWORD now);

@@ -46,8 +46,10 @@ constexpr UINT kHookLookMs = 50;
 // Timer that tries to register the taken-over keys again, and how often.
 constexpr UINT_PTR kRetryTimer = 3;
 constexpr UINT kRetryMs = 60000;
-// How late beyond twice the keyboard's delay a key's repeat may come (a
-// remote session's network, a busy machine) and still be one.
+// Leeway on the keyboard's repeat timing for registered keys, for late repeats.
+constexpr DWORD kRepeatSlackMs = 100;
+// How late beyond twice the keyboard's delay a swallowed key's repeat may
+// come (a remote session's network, a busy machine) and still be one.
 constexpr DWORD kRepeatJitterMs = 1000;
 // Export of Wine's ntdll: Wine repeats hotkeys in spite of MOD_NOREPEAT.
 constexpr char kWineVersionExport[] = "wine_get_version";

@@ -266,7 +266,6 @@ TEST(HotkeyRepeats, RepeatsComeAtTheKeyboardsDelayAndRateAndNeverAfterTheKeyWent
         {"a press after the key was seen up, at repeat time", {1000, kUp | 1200, 1500}, {false, false}},
         {"a repeat sent before the key was seen up, handled after", {1000, 1500, kUp | 1540, 1533}, {false, true, true}},
         {"a late first repeat still counts", {1000, 1600}, {false, true}},
-        {"repeats as late as a busy machine makes them", {1000, 2400, 2900}, {false, true, true}},
         {"a gap of the rate right after a press is a press", {1000, 1033}, {false, false}},
     };
     for (const Case& c : cases) {
