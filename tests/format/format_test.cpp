@@ -427,6 +427,36 @@ TEST_F(EntryFile, AFileWithoutEntriesTurnsUnicodeWithTheFirstTextOutsideTheCodeP
     EXPECT_EQ(readFile(path), second);
 }
 
+// The profile functions may take a path longer than MAX_PATH, or answer
+// success without writing a thing (Wine's do, even in the long form): a
+// save there either holds the table or fails with the file unchanged,
+// never reports a save it did not make.
+TEST_F(EntryFile, ASaveDeeperThanMaxPathHoldsTheTableOrFails) {
+    std::wstring deep = L"\\\\?\\" + widePath.substr(0, widePath.rfind(L'\\'));
+    for (wchar_t part = L'a'; deep.size() < MAX_PATH + 20; ++part) {
+        deep += L"\\" + std::wstring(60, part);
+        ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr)) << GetLastError();
+    }
+    const std::wstring longForm = deep + L"\\qztamlo.ini";
+    const std::string before = "[1]\r\nKey=Q\r\nFile=old.exe\r\n[2]\r\nKey=\r\n";
+    harness::writeFileW(longForm, before);
+    const std::wstring plain = longForm.substr(4);
+    table[0] = entry('N', 0, L"notepad.exe", L"メモ帳");
+    DWORD error = saveEntries(plain.c_str(), table);
+    StoredEntry back[kMaxEntries];
+    if (error == 0) {
+        ASSERT_EQ(loadEntries(plain.c_str(), back), 1);
+        EXPECT_EQ(back[0].file, L"notepad.exe");
+    } else {
+        EXPECT_EQ(harness::readFileW(longForm), before);
+    }
+    // No copy is left behind either way.
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((deep + L"\\qzt*.tmp").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE);
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
 // A section read whole gives every value exactly as the profile functions
 // give it one by one, whatever the file holds, in the code page or in
 // UTF-16: the section's lines are taken only where they are sure to give
