@@ -3,8 +3,9 @@
 # Texts are written in UTF-8 and must be Shift-JIS bytes at run time.
 set(ORVEX_CHARSET_FLAGS -finput-charset=UTF-8 -fexec-charset=CP932)
 
-# Flags for product code: small, no C++ runtime machinery it does not use.
-set(ORVEX_PRODUCT_FLAGS ${ORVEX_CHARSET_FLAGS} -Os -Wall -Wextra -fno-exceptions -fno-rtti
+# Flags for product code: small, no C++ runtime machinery it does not use;
+# wide-character Windows calls, so that no name passes through a code page.
+set(ORVEX_PRODUCT_FLAGS ${ORVEX_CHARSET_FLAGS} -DUNICODE -D_UNICODE -Os -Wall -Wextra -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables)
 
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")

@@ -7,9 +7,9 @@
 
 #ifndef RC_INVOKED
 // The editor's file, in the launcher's folder.
-constexpr char kEditorFileName[] = "qzOVXset.exe";
+constexpr wchar_t kEditorFileName[] = L"qzOVXset.exe";
 // Caption of the editor's main dialog and of its start-up warning.
-constexpr char kEditorCaption[] = EDITOR_CAPTION_TEXT;
+constexpr wchar_t kEditorCaption[] = L"" EDITOR_CAPTION_TEXT;
 // Window class of the dialogs and message boxes.
-constexpr char kDialogClass[] = "#32770";
+constexpr wchar_t kDialogClass[] = L"#32770";
 #endif

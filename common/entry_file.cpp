@@ -13,23 +13,23 @@ static DWORD writeResult(BOOL written) {
     return error != 0 ? error : ERROR_WRITE_FAULT;
 }
 
-static DWORD writeValue(const char* path, const char* section, const char* key, const std::string& value) {
+static DWORD writeValue(const wchar_t* path, const wchar_t* section, const wchar_t* key, const std::wstring& value) {
     if (valueNeedsQuoting(value.c_str(), static_cast<int>(value.size()))) {
-        std::string quoted = "\"" + value + "\"";
-        return writeResult(WritePrivateProfileStringA(section, key, quoted.c_str(), path));
+        std::wstring quoted = L"\"" + value + L"\"";
+        return writeResult(WritePrivateProfileStringW(section, key, quoted.c_str(), path));
     }
-    return writeResult(WritePrivateProfileStringA(section, key, value.c_str(), path));
+    return writeResult(WritePrivateProfileStringW(section, key, value.c_str(), path));
 }
 
-DWORD writeEntrySection(const char* path, int n, const StoredEntry& entry) {
-    char section[kShortValueSize];
-    char key[kShortValueSize];
-    char shift[kShortValueSize];
+DWORD writeEntrySection(const wchar_t* path, int n, const StoredEntry& entry) {
+    wchar_t section[kShortValueSize];
+    wchar_t key[kShortValueSize];
+    wchar_t shift[kShortValueSize];
     sectionName(n, section);
     formatKeyValue(entry.key, key);
-    wsprintfA(shift, "%d", entry.shift);
-    DWORD error = writeResult(WritePrivateProfileStringA(section, kKeyKey, key, path));
-    if (error == 0) error = writeResult(WritePrivateProfileStringA(section, kShiftKey, shift, path));
+    wsprintfW(shift, L"%d", entry.shift);
+    DWORD error = writeResult(WritePrivateProfileStringW(section, kKeyKey, key, path));
+    if (error == 0) error = writeResult(WritePrivateProfileStringW(section, kShiftKey, shift, path));
     if (error == 0) error = writeValue(path, section, kFileKey, entry.file);
     if (error == 0) error = writeValue(path, section, kDirKey, entry.dir);
     if (error == 0) error = writeValue(path, section, kParamKey, entry.param);
@@ -37,27 +37,27 @@ DWORD writeEntrySection(const char* path, int n, const StoredEntry& entry) {
     // The choice is written only when made; a section switched back to
     // starting another copy loses the key rather than keep a stale one.
     if (error == 0) {
-        char running[kShortValueSize];
-        wsprintfA(running, "%d", static_cast<int>(entry.running));
-        error = writeResult(WritePrivateProfileStringA(section, kRunningKey,
+        wchar_t running[kShortValueSize];
+        wsprintfW(running, L"%d", static_cast<int>(entry.running));
+        error = writeResult(WritePrivateProfileStringW(section, kRunningKey,
                                                        entry.running == kStartAnother ? nullptr : running, path));
     }
     return error;
 }
 
-DWORD writeTerminator(const char* path, int n) {
-    char section[kShortValueSize];
+DWORD writeTerminator(const wchar_t* path, int n) {
+    wchar_t section[kShortValueSize];
     sectionName(n, section);
-    DWORD error = writeResult(WritePrivateProfileStringA(section, kKeyKey, "", path));
+    DWORD error = writeResult(WritePrivateProfileStringW(section, kKeyKey, L"", path));
     // The section may have held an entry before: its choice would come back
     // with the next entry saved there.
-    if (error == 0) error = writeResult(WritePrivateProfileStringA(section, kRunningKey, nullptr, path));
+    if (error == 0) error = writeResult(WritePrivateProfileStringW(section, kRunningKey, nullptr, path));
     return error;
 }
 
 // Copies the bytes of from (nothing when it does not exist) into a new file to.
-static DWORD copyCurrentFile(const char* from, const char* to) {
-    HANDLE source = CreateFileA(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+static DWORD copyCurrentFile(const wchar_t* from, const wchar_t* to) {
+    HANDLE source = CreateFileW(FilePath(from).text, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD error = 0;
     if (source == INVALID_HANDLE_VALUE) {
@@ -65,7 +65,7 @@ static DWORD copyCurrentFile(const char* from, const char* to) {
         if (error != ERROR_FILE_NOT_FOUND) return error;
         error = 0;
     }
-    HANDLE copy = CreateFileA(to, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE copy = CreateFileW(FilePath(to).text, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (copy == INVALID_HANDLE_VALUE) {
         error = GetLastError();
     } else {
@@ -88,20 +88,20 @@ static DWORD copyCurrentFile(const char* from, const char* to) {
     return error;
 }
 
-typedef DWORD(WINAPI* FinalPathFunction)(HANDLE, LPSTR, DWORD, DWORD);
+typedef DWORD(WINAPI* FinalPathFunction)(HANDLE, LPWSTR, DWORD, DWORD);
 
 // True when a directory entry of that name exists although the file behind
 // it cannot be opened: a symbolic link whose target is gone. Windows lists
 // the link itself; Wine hides it from every listing, but will not create a
 // file over it either. A file made by the second look is gone on its close.
-static bool nameTakenByLink(const char* path) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(path, &found);
+static bool nameTakenByLink(const wchar_t* path) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(FilePath(path).text, &found);
     if (search != INVALID_HANDLE_VALUE) {
         FindClose(search);
         return true;
     }
-    HANDLE created = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    HANDLE created = CreateFileW(FilePath(path).text, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (created != INVALID_HANDLE_VALUE) {
         CloseHandle(created);
         return false;
@@ -111,18 +111,20 @@ static bool nameTakenByLink(const char* path) {
 }
 
 // True when the entry at path is itself a link (or another reparse point).
-static bool isLinkEntry(const char* path) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(path, &found);
+static bool isLinkEntry(const wchar_t* path) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(FilePath(path).text, &found);
     if (search == INVALID_HANDLE_VALUE) return false;
     FindClose(search);
     return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-DWORD fileToReplace(const char* settingsPath, char target[MAX_PATH]) {
-    lstrcpynA(target, settingsPath, MAX_PATH);
+DWORD fileToReplace(const wchar_t* settingsPath, wchar_t target[kPathSize]) {
+    target[0] = L'\0';
+    if (lstrlenW(settingsPath) >= kPathSize) return ERROR_FILENAME_EXCED_RANGE;
+    lstrcpyW(target, settingsPath);
     // Asking for no access at all: no program's hold on the file stands in the way.
-    HANDLE file = CreateFileA(settingsPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE file = CreateFileW(FilePath(settingsPath).text, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
@@ -130,13 +132,13 @@ DWORD fileToReplace(const char* settingsPath, char target[MAX_PATH]) {
         // The first save makes the file; a link to nothing must stay a link.
         return nameTakenByLink(settingsPath) ? kLinkTargetMissingError : 0;
     }
-    auto finalPath = systemFunction<FinalPathFunction>(GetModuleHandleA(kFinalPathLibrary), kFinalPathFunction);
+    auto finalPath = systemFunction<FinalPathFunction>(GetModuleHandleW(kFinalPathLibrary), kFinalPathFunction);
     if (finalPath == nullptr) {
         CloseHandle(file);
         return 0;
     }
-    char found[kFinalPathSize];
-    DWORD length = finalPath(file, found, sizeof found, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    wchar_t found[kFinalPathSize];
+    DWORD length = finalPath(file, found, kFinalPathSize, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     DWORD reason = GetLastError();
     CloseHandle(file);
     // A file system that cannot name its files is saved to by the path, as
@@ -145,30 +147,31 @@ DWORD fileToReplace(const char* settingsPath, char target[MAX_PATH]) {
         if (!isLinkEntry(settingsPath)) return 0;
         return reason != 0 ? reason : kLinkTargetMissingError;
     }
-    if (length >= sizeof found) return ERROR_FILENAME_EXCED_RANGE;
-    // "\\?\C:\..." and "\\?\UNC\server\...": ASCII prefixes, never part of a
-    // double-byte character, which the rest of the path goes through as it is.
-    const char* path = found;
-    char share[kFinalPathSize];
-    if (length >= 8 && memcmp(found, "\\\\?\\UNC\\", 8) == 0) {
-        share[0] = '\\';
-        lstrcpyA(share + 1, found + 7);
+    if (length >= static_cast<DWORD>(kFinalPathSize)) return ERROR_FILENAME_EXCED_RANGE;
+    // The answer comes in the long form ("\\?\C:\..." or "\\?\UNC\server\...");
+    // the plain one is kept, and FilePath puts the prefix back where a
+    // path's length needs it.
+    const wchar_t* path = found;
+    wchar_t share[kFinalPathSize];
+    if (length >= 8 && memcmp(found, L"\\\\?\\UNC\\", 8 * sizeof(wchar_t)) == 0) {
+        share[0] = L'\\';
+        lstrcpyW(share + 1, found + 7);
         path = share;
-    } else if (length >= 4 && memcmp(found, "\\\\?\\", 4) == 0) {
+    } else if (length >= 4 && memcmp(found, L"\\\\?\\", 4 * sizeof(wchar_t)) == 0) {
         path = found + 4;
     }
-    if (lstrlenA(path) >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
-    lstrcpyA(target, path);
+    if (lstrlenW(path) >= kPathSize) return ERROR_FILENAME_EXCED_RANGE;
+    lstrcpyW(target, path);
     return 0;
 }
 
 // A copy that did not take the file's place goes. Each save's copy has a
 // name of its own, which no later save replaces: a copy a virus scanner or
 // a sync client holds a moment is asked again.
-static void removeCopy(const char* path) {
-    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+static void removeCopy(const wchar_t* path) {
+    SetFileAttributesW(FilePath(path).text, FILE_ATTRIBUTE_NORMAL);
     for (int attempt = 0; attempt < kCopyRemoveAttempts; ++attempt) {
-        if (DeleteFileA(path) || GetLastError() == ERROR_FILE_NOT_FOUND) return;
+        if (DeleteFileW(FilePath(path).text) || GetLastError() == ERROR_FILE_NOT_FOUND) return;
         Sleep(kCopyRemovePauseMs);
     }
 }
@@ -179,42 +182,68 @@ static bool sameIdentity(const FileIdentity& a, const FileIdentity& b) {
     return !a.exists || (sameFile(a, b) && CompareFileTime(&a.written, &b.written) == 0 && a.links == b.links);
 }
 
+// Creates a new, empty file beside replaced under a name no other file
+// there has: kSaveCopyPrefix, four hexadecimal digits, ".tmp", as the
+// system's GetTempFileName names them; made here because that function
+// takes no folder longer than MAX_PATH - 14 characters.
+static DWORD newCopyFile(const wchar_t* replaced, wchar_t out[kPathSize]) {
+    int folderLength = lastBackslash(replaced) + 1;
+    // "qzt" + 4 digits + ".tmp" and the terminator.
+    if (folderLength + 12 > kPathSize) return ERROR_FILENAME_EXCED_RANGE;
+    CopyMemory(out, replaced, folderLength * sizeof(wchar_t));
+    unsigned start = (GetTickCount() ^ (GetCurrentProcessId() << 4)) & 0xFFFF;
+    for (unsigned step = 0; step <= 0xFFFF; ++step) {
+        unsigned number = (start + step) & 0xFFFF;
+        if (number == 0) continue;
+        wsprintfW(out + folderLength, L"%s%04X.tmp", kSaveCopyPrefix, number);
+        HANDLE file =
+            CreateFileW(FilePath(out).text, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return 0;
+        }
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            out[0] = L'\0';
+            return error != 0 ? error : ERROR_WRITE_FAULT;
+        }
+    }
+    out[0] = L'\0';
+    return ERROR_FILE_EXISTS;
+}
+
 // The copy that will replace replaced, made from the bytes of from, under a
 // name no other save uses at the same time, in replaced's folder: one
 // volume, one rename.
-static DWORD startCopy(const char* from, const char* replaced, SaveCopy& copy) {
-    copy.path[0] = '\0';
+static DWORD startCopy(const wchar_t* from, const wchar_t* replaced, SaveCopy& copy) {
+    copy.path[0] = L'\0';
     DWORD error = readFileIdentity(replaced, copy.replaced);
     if (error != 0) return error;
     // A copy renamed over one name would part it from the file's other names.
     if (copy.replaced.links > 1) return kSeveralNamesError;
-    char folder[MAX_PATH];
-    lstrcpynA(folder, replaced, MAX_PATH);
-    folder[lastBackslash(folder) + 1] = '\0';
-    if (folder[0] == '\0') lstrcpyA(folder, ".");
-    if (GetTempFileNameA(folder, kSaveCopyPrefix, 0, copy.path) == 0) {
-        error = GetLastError();
-        copy.path[0] = '\0';
-        return error != 0 ? error : ERROR_FILENAME_EXCED_RANGE;
+    error = newCopyFile(replaced, copy.path);
+    if (error != 0) {
+        copy.path[0] = L'\0';
+        return error;
     }
     error = copyCurrentFile(from, copy.path);
     if (error != 0) {
         removeCopy(copy.path);
-        copy.path[0] = '\0';
+        copy.path[0] = L'\0';
     }
     return error;
 }
 
-DWORD beginSave(const char* settingsPath, SaveCopy& copy) {
+DWORD beginSave(const wchar_t* settingsPath, SaveCopy& copy) {
     return startCopy(settingsPath, settingsPath, copy);
 }
 
 // Puts what the copy holds on the disk before it takes the file's place, so
 // that a power loss right after the save cannot leave an empty file behind.
-static DWORD flushCopy(const char* copyPath) {
+static DWORD flushCopy(const wchar_t* copyPath) {
     // Hands any profile data still cached for the copy to the file.
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, copyPath);
-    HANDLE copy = CreateFileA(copyPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, copyPath);
+    HANDLE copy = CreateFileW(FilePath(copyPath).text, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (copy == INVALID_HANDLE_VALUE) return GetLastError();
     DWORD error = FlushFileBuffers(copy) ? 0 : GetLastError();
@@ -226,20 +255,20 @@ static DWORD flushCopy(const char* copyPath) {
 // leave a hidden or system settings file visible (Wine's ReplaceFile drops
 // them too, so they are set here whatever call replaces the file). A
 // read-only file is the user's word that it must not change.
-static DWORD takeAttributes(const char* settingsPath, const char* copyPath) {
-    DWORD attributes = GetFileAttributesA(settingsPath);
+static DWORD takeAttributes(const wchar_t* settingsPath, const wchar_t* copyPath) {
+    DWORD attributes = GetFileAttributesW(FilePath(settingsPath).text);
     if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
     if (attributes & FILE_ATTRIBUTE_READONLY) return ERROR_FILE_READ_ONLY;
     attributes &= FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    if (attributes != 0 && !SetFileAttributesA(copyPath, attributes)) return GetLastError();
+    if (attributes != 0 && !SetFileAttributesW(FilePath(copyPath).text, attributes)) return GetLastError();
     return 0;
 }
 
 // A file's access list, whole, in a block of its own (HeapFree it); null
 // with error set when it cannot be read. The list may grow between asking
 // its size and reading it: asked again then.
-static SECURITY_DESCRIPTOR* readPermissions(const char* path, DWORD& error) {
+static SECURITY_DESCRIPTOR* readPermissions(const wchar_t* path, DWORD& error) {
     DWORD size = kPermissionsSize;
     for (int attempt = 0; attempt < kPermissionsAttempts; ++attempt) {
         void* block = HeapAlloc(GetProcessHeap(), 0, size);
@@ -248,7 +277,7 @@ static SECURITY_DESCRIPTOR* readPermissions(const char* path, DWORD& error) {
             return nullptr;
         }
         DWORD needed = 0;
-        if (GetFileSecurityA(path, DACL_SECURITY_INFORMATION, block, size, &needed))
+        if (GetFileSecurityW(FilePath(path).text, DACL_SECURITY_INFORMATION, block, size, &needed))
             return static_cast<SECURITY_DESCRIPTOR*>(block);
         error = GetLastError();
         HeapFree(GetProcessHeap(), 0, block);
@@ -273,8 +302,8 @@ static bool samePermissions(SECURITY_DESCRIPTOR* wanted, SECURITY_DESCRIPTOR* pr
 // The rename keeps the copy's permissions, which it took from the folder:
 // a file whose permissions were set apart from the folder's hands them on,
 // or the save fails; a file system that keeps none has none to hand on.
-static DWORD takePermissions(const char* settingsPath, const char* copyPath) {
-    if (GetFileAttributesA(settingsPath) == INVALID_FILE_ATTRIBUTES) return 0;
+static DWORD takePermissions(const wchar_t* settingsPath, const wchar_t* copyPath) {
+    if (GetFileAttributesW(FilePath(settingsPath).text) == INVALID_FILE_ATTRIBUTES) return 0;
     DWORD error = 0;
     SECURITY_DESCRIPTOR* wanted = readPermissions(settingsPath, error);
     if (wanted == nullptr) return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ? 0 : error;
@@ -282,7 +311,7 @@ static DWORD takePermissions(const char* settingsPath, const char* copyPath) {
     SECURITY_DESCRIPTOR* present = readPermissions(copyPath, presentError);
     error = 0;
     if (present == nullptr || !samePermissions(wanted, present)) {
-        if (!SetFileSecurityA(copyPath, DACL_SECURITY_INFORMATION, wanted)) error = GetLastError();
+        if (!SetFileSecurityW(FilePath(copyPath).text, DACL_SECURITY_INFORMATION, wanted)) error = GetLastError();
         if (error == 0 && present == nullptr) error = presentError;
     }
     if (present != nullptr) HeapFree(GetProcessHeap(), 0, present);
@@ -290,8 +319,8 @@ static DWORD takePermissions(const char* settingsPath, const char* copyPath) {
     return error;
 }
 
-DWORD finishSave(const char* settingsPath, SaveCopy& copy, DWORD error) {
-    if (copy.path[0] == '\0') return error != 0 ? error : ERROR_WRITE_FAULT;
+DWORD finishSave(const wchar_t* settingsPath, SaveCopy& copy, DWORD error) {
+    if (copy.path[0] == L'\0') return error != 0 ? error : ERROR_WRITE_FAULT;
     if (error == 0) error = flushCopy(copy.path);
     if (error == 0) error = takeAttributes(settingsPath, copy.path);
     if (error == 0) error = takePermissions(settingsPath, copy.path);
@@ -301,11 +330,100 @@ DWORD finishSave(const char* settingsPath, SaveCopy& copy, DWORD error) {
     if (error == 0) error = readFileIdentity(settingsPath, now);
     if (error == 0 && !sameIdentity(now, copy.replaced)) error = kFileChangedError;
     if (error == 0 &&
-        !MoveFileExA(copy.path, settingsPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        !MoveFileExW(FilePath(copy.path).text, FilePath(settingsPath).text, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = GetLastError();
         if (error == 0) error = ERROR_WRITE_FAULT;
     }
     if (error != 0) removeCopy(copy.path);
+    return error;
+}
+
+bool entryFitsCodePage(const StoredEntry& entry) {
+    return fitsCodePage(entry.file.c_str()) && fitsCodePage(entry.dir.c_str()) && fitsCodePage(entry.param.c_str()) &&
+           fitsCodePage(entry.title.c_str());
+}
+
+// The marks by which the profile functions know a Unicode file.
+static const BYTE kUtf16Mark[] = {0xFF, 0xFE};
+static const BYTE kUtf16BigEndianMark[] = {0xFE, 0xFF};
+static const BYTE kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+
+// Whole file into a block of its own (HeapFree it); size 0 and no block
+// for an empty file.
+static DWORD readWholeFile(const wchar_t* path, BYTE*& bytes, DWORD& size) {
+    bytes = nullptr;
+    size = 0;
+    HANDLE file = CreateFileW(FilePath(path).text, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return GetLastError();
+    DWORD error = 0;
+    size = GetFileSize(file, nullptr);
+    if (size == INVALID_FILE_SIZE) {
+        error = GetLastError();
+    } else if (size > 0) {
+        bytes = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, size));
+        DWORD got = 0;
+        if (bytes == nullptr) error = ERROR_NOT_ENOUGH_MEMORY;
+        else if (!ReadFile(file, bytes, size, &got, nullptr)) error = GetLastError();
+        else if (got != size) error = ERROR_READ_FAULT;
+    }
+    CloseHandle(file);
+    if (error != 0) {
+        if (bytes != nullptr) HeapFree(GetProcessHeap(), 0, bytes);
+        bytes = nullptr;
+        size = 0;
+    }
+    return error;
+}
+
+static bool startsWith(const BYTE* bytes, DWORD size, const BYTE* mark, DWORD markSize) {
+    return size >= markSize && memcmp(bytes, mark, markSize) == 0;
+}
+
+DWORD storeAsUnicode(const wchar_t* path) {
+    BYTE* bytes = nullptr;
+    DWORD size = 0;
+    DWORD error = readWholeFile(path, bytes, size);
+    if (error != 0) return error;
+    // A Unicode file stays as it is: the profile functions keep its form.
+    if (startsWith(bytes, size, kUtf16Mark, 2) || startsWith(bytes, size, kUtf16BigEndianMark, 2)) {
+        HeapFree(GetProcessHeap(), 0, bytes);
+        return 0;
+    }
+    UINT codePage = CP_ACP;
+    DWORD skip = 0;
+    if (startsWith(bytes, size, kUtf8Mark, 3)) {
+        codePage = CP_UTF8;
+        skip = 3;
+    }
+    int count = size > skip ? MultiByteToWideChar(codePage, 0, reinterpret_cast<char*>(bytes + skip),
+                                                  static_cast<int>(size - skip), nullptr, 0)
+                            : 0;
+    wchar_t* text = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, (count + 1) * sizeof(wchar_t)));
+    if (text == nullptr) error = ERROR_NOT_ENOUGH_MEMORY;
+    if (error == 0 && count > 0 &&
+        MultiByteToWideChar(codePage, 0, reinterpret_cast<char*>(bytes + skip), static_cast<int>(size - skip), text,
+                            count) != count)
+        error = GetLastError() != 0 ? GetLastError() : ERROR_INVALID_DATA;
+    if (bytes != nullptr) HeapFree(GetProcessHeap(), 0, bytes);
+    if (error == 0) {
+        HANDLE file = CreateFileW(FilePath(path).text, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            error = GetLastError();
+        } else {
+            DWORD put = 0;
+            DWORD textSize = static_cast<DWORD>(count) * sizeof(wchar_t);
+            if (!WriteFile(file, kUtf16Mark, sizeof kUtf16Mark, &put, nullptr)) error = GetLastError();
+            else if (put != sizeof kUtf16Mark) error = ERROR_WRITE_FAULT;
+            if (error == 0 && textSize > 0) {
+                if (!WriteFile(file, text, textSize, &put, nullptr)) error = GetLastError();
+                else if (put != textSize) error = ERROR_WRITE_FAULT;
+            }
+            CloseHandle(file);
+        }
+    }
+    if (text != nullptr) HeapFree(GetProcessHeap(), 0, text);
     return error;
 }
 
@@ -317,9 +435,9 @@ bool isPassingHold(DWORD error) {
            error == kFileChangedError;
 }
 
-bool holdsEntriesToKeep(const char* settingsPath, DWORD& error) {
+bool holdsEntriesToKeep(const wchar_t* settingsPath, DWORD& error) {
     error = 0;
-    HANDLE file = CreateFileA(settingsPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE file = CreateFileW(FilePath(settingsPath).text, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD reason = GetLastError();
@@ -329,34 +447,34 @@ bool holdsEntriesToKeep(const char* settingsPath, DWORD& error) {
     DWORD size = GetFileSize(file, nullptr);
     CloseHandle(file);
     if (size == 0) return false;
-    char section[kShortValueSize];
-    char key[kShortValueSize];
+    wchar_t section[kShortValueSize];
+    wchar_t key[kShortValueSize];
     for (int n = 1; n <= kMaxEntries; ++n) {
         sectionName(n, section);
-        if (GetPrivateProfileStringA(section, kKeyKey, "", key, sizeof key, settingsPath) > 0) return true;
+        if (GetPrivateProfileStringW(section, kKeyKey, L"", key, kShortValueSize, settingsPath) > 0) return true;
     }
     return false;
 }
 
-DWORD keepBackupCopy(const char* settingsPath) {
-    char backupPath[MAX_PATH];
-    if (!pathBeside(settingsPath, kBackupFileName, backupPath, MAX_PATH)) return ERROR_FILENAME_EXCED_RANGE;
+DWORD keepBackupCopy(const wchar_t* settingsPath) {
+    wchar_t backupPath[kPathSize];
+    if (!pathBeside(settingsPath, kBackupFileName, backupPath, kPathSize)) return ERROR_FILENAME_EXCED_RANGE;
     // The older copy is this program's own: its attributes neither stand in
     // the way nor are carried over.
-    SetFileAttributesA(backupPath, FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(FilePath(backupPath).text, FILE_ATTRIBUTE_NORMAL);
     SaveCopy copy;
     DWORD error = startCopy(settingsPath, backupPath, copy);
     if (error != 0) return error;
     return finishSave(backupPath, copy, 0);
 }
 
-static std::string readValue(const SectionValues& section, const char* key) {
-    char buffer[kEntryValueBufferSize];
-    section.text(key, buffer, sizeof buffer);
+static std::wstring readValue(const SectionValues& section, const wchar_t* key) {
+    wchar_t buffer[kEntryValueBufferSize];
+    section.text(key, buffer, kEntryValueBufferSize);
     return buffer;
 }
 
-bool readEntrySection(const char* path, int n, StoredEntry& entry) {
+bool readEntrySection(const wchar_t* path, int n, StoredEntry& entry) {
     SectionValues section;
     section.read(path, n);
     int key = 0;

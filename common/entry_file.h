@@ -12,29 +12,29 @@
 struct StoredEntry {
     int key = 0;    // virtual-key code; 0 marks a free slot
     int shift = 0;  // modifier byte of the hotkey control
-    std::string file;
-    std::string dir;
-    std::string param;
-    std::string title;
+    std::wstring file;
+    std::wstring dir;
+    std::wstring param;
+    std::wstring title;
     RunningChoice running = kStartAnother;
 };
 
 // The start of the name of the copy a save writes into, beside the file it
 // replaces; the system adds a number no other file there has.
-constexpr char kSaveCopyPrefix[] = "qzt";
+constexpr wchar_t kSaveCopyPrefix[] = L"qzt";
 // How often, and how far apart, a copy left by a failed save is removed.
 constexpr int kCopyRemoveAttempts = 10;
 constexpr DWORD kCopyRemovePauseMs = 50;
 // Where a settings file whose entries could not be loaded is kept whole
 // before the first save replaces it; as long as the settings file's name.
-constexpr char kBackupFileName[] = "qztamlo.bak";
+constexpr wchar_t kBackupFileName[] = L"qztamlo.bak";
 
 // The function that names the file behind a handle, links followed: looked
 // up at run time, as systems before Windows Vista lack it.
-constexpr char kFinalPathLibrary[] = "kernel32.dll";
-constexpr char kFinalPathFunction[] = "GetFinalPathNameByHandleA";
-// Its answer: a path of MAX_PATH bytes behind the longest prefix, "\\?\UNC\".
-constexpr int kFinalPathSize = MAX_PATH + 8;
+constexpr wchar_t kFinalPathLibrary[] = L"kernel32.dll";
+constexpr char kFinalPathFunction[] = "GetFinalPathNameByHandleW";
+// Its answer: a path of kPathSize characters behind the longest prefix, "\\?\UNC\".
+constexpr int kFinalPathSize = kPathSize + 8;
 // Room first asked for a file's permissions; larger ones get the room they need.
 constexpr DWORD kPermissionsSize = 4096;
 // How often a list that grew while it was read is asked for again.
@@ -58,19 +58,19 @@ constexpr DWORD kHeldFileRetryMs = 110;
 // Writes entry number n (section n) with its keys, in file order; Running
 // only when chosen, else removed.
 // Returns 0, or the system's error code of the first write that failed.
-DWORD writeEntrySection(const char* path, int n, const StoredEntry& entry);
+DWORD writeEntrySection(const wchar_t* path, int n, const StoredEntry& entry);
 
 // Writes the empty "Key" that ends the table into section n, and removes a
 // Running left there; 0 or the error.
-DWORD writeTerminator(const char* path, int n);
+DWORD writeTerminator(const wchar_t* path, int n);
 
 // Reads entry number n; false when its "Key" is empty or reads as code 0.
-bool readEntrySection(const char* path, int n, StoredEntry& entry);
+bool readEntrySection(const wchar_t* path, int n, StoredEntry& entry);
 
 // The copy a save writes into, and which file it is to replace: the save
 // replaces it only if the path still names that very file, unchanged.
 struct SaveCopy {
-    char path[MAX_PATH] = "";
+    wchar_t path[kPathSize] = L"";
     FileIdentity replaced;
 };
 
@@ -85,8 +85,8 @@ struct SaveCopy {
 // from the folder's, the permissions of the file it replaces (a hidden file
 // stays hidden; permissions that cannot be read or set fail the save),
 // never replaces a read-only one, and never one that changed meanwhile.
-DWORD beginSave(const char* settingsPath, SaveCopy& copy);
-DWORD finishSave(const char* settingsPath, SaveCopy& copy, DWORD error);
+DWORD beginSave(const wchar_t* settingsPath, SaveCopy& copy);
+DWORD finishSave(const wchar_t* settingsPath, SaveCopy& copy, DWORD error);
 
 // True for the errors another program's brief hold on a file, or its
 // replacing the file during a save, gives.
@@ -108,12 +108,12 @@ DWORD retryWhileHeld(F attempt) {
 // read and a section 1 to 30 has a non-empty Key, that is when a save would
 // destroy entries the user may want back. error is 0, or why the file could
 // not be read; a missing file reads as empty.
-bool holdsEntriesToKeep(const char* settingsPath, DWORD& error);
+bool holdsEntriesToKeep(const wchar_t* settingsPath, DWORD& error);
 
 // Copies the settings file whole into kBackupFileName beside it; an older
 // copy is replaced only once the new one is complete. 0 or the error (not
 // tried again: see retryWhileHeld).
-DWORD keepBackupCopy(const char* settingsPath);
+DWORD keepBackupCopy(const wchar_t* settingsPath);
 
 // The file a save replaces: the file a symbolic link at settingsPath points
 // to, so that the link stays a link; settingsPath itself where no file is
@@ -121,21 +121,43 @@ DWORD keepBackupCopy(const char* settingsPath);
 // system that cannot name the file, unless settingsPath is itself a link).
 // 0 or the error: a link to nothing (kLinkTargetMissingError), a file that
 // cannot be opened, a target path too long for the save's paths.
-DWORD fileToReplace(const char* settingsPath, char target[MAX_PATH]);
+DWORD fileToReplace(const wchar_t* settingsPath, wchar_t target[kPathSize]);
+
+// True when every text of the entry survives the system's code page.
+bool entryFitsCodePage(const StoredEntry& entry);
+
+template <class E>
+bool tableFitsCodePage(const E* table) {
+    for (int i = 0; i < kMaxEntries && table[i].key != 0; ++i) {
+        if (!entryFitsCodePage(table[i])) return false;
+    }
+    return true;
+}
+
+// The settings file is kept in the system's code page, byte for byte as
+// older releases wrote it, for as long as every text fits; a text that
+// does not would be written as "?". Then the whole file is turned into
+// UTF-16 with a byte-order mark, the Unicode form the profile functions
+// read and write (and keep, once a file has it). Turns the file at path
+// (a save's copy) into that form, its texts unchanged; a file already in
+// a Unicode form stays as it is. 0 or the error.
+DWORD storeAsUnicode(const wchar_t* path);
 
 // Writes the run of occupied places from place 0 (at most kMaxEntries),
-// then the terminator behind it, all or nothing: returns 0 when the file
+// then the terminator behind it, all or nothing (in Unicode when a text
+// does not fit the code page, see storeAsUnicode): returns 0 when the file
 // holds the table, else the system's error code with the file unchanged.
 // E is any record derived from StoredEntry.
 template <class E>
-DWORD saveEntries(const char* path, const E* table) {
+DWORD saveEntries(const wchar_t* path, const E* table) {
     return retryWhileHeld([&]() -> DWORD {
-        char target[MAX_PATH];
+        wchar_t target[kPathSize];
         DWORD error = fileToReplace(path, target);
         if (error != 0) return error;
         SaveCopy copy;
         error = beginSave(target, copy);
         if (error != 0) return error;
+        if (!tableFitsCodePage(table)) error = storeAsUnicode(copy.path);
         int i = 0;
         while (error == 0 && i < kMaxEntries && table[i].key != 0) {
             error = writeEntrySection(copy.path, i + 1, table[i]);
@@ -150,7 +172,7 @@ DWORD saveEntries(const char* path, const E* table) {
 // or kMaxEntries are read; returns how many were read. Later places are
 // left as they are.
 template <class E>
-int loadEntries(const char* path, E* table) {
+int loadEntries(const wchar_t* path, E* table) {
     int count = 0;
     while (count < kMaxEntries && readEntrySection(path, count + 1, table[count])) ++count;
     return count;

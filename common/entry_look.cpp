@@ -7,8 +7,8 @@
 // than bound when the program loads: the assistant shows its window before
 // it takes any icon, and loading shell32 and what it needs with the program
 // would add about 20 ms to that wait under Wine.
-using ExtractIconExFunction = UINT(WINAPI*)(LPCSTR, int, HICON*, HICON*, UINT);
-using ExtractAssociatedIconFunction = HICON(WINAPI*)(HINSTANCE, LPSTR, WORD*);
+using ExtractIconExFunction = UINT(WINAPI*)(LPCWSTR, int, HICON*, HICON*, UINT);
+using ExtractAssociatedIconFunction = HICON(WINAPI*)(HINSTANCE, LPWSTR, WORD*);
 
 struct ShellIconFunctions {
     ExtractIconExFunction extractIconEx;
@@ -21,15 +21,15 @@ static ShellIconFunctions shellIconFunctions() {
     if (!lookedUp) {
         lookedUp = true;
         // One of the system's known DLLs: always the one in its folder.
-        HMODULE shell = LoadLibraryA("shell32.dll");
-        functions.extractIconEx = systemFunction<ExtractIconExFunction>(shell, "ExtractIconExA");
+        HMODULE shell = LoadLibraryW(L"shell32.dll");
+        functions.extractIconEx = systemFunction<ExtractIconExFunction>(shell, "ExtractIconExW");
         functions.extractAssociatedIcon =
-            systemFunction<ExtractAssociatedIconFunction>(shell, "ExtractAssociatedIconA");
+            systemFunction<ExtractAssociatedIconFunction>(shell, "ExtractAssociatedIconW");
     }
     return functions;
 }
 
-int EntryIcon::extract(const char* path, int index, int large) {
+int EntryIcon::extract(const wchar_t* path, int index, int large) {
     ShellIconFunctions shell = shellIconFunctions();
     HICON largeIcon = nullptr;
     HICON smallIcon = nullptr;
@@ -44,23 +44,23 @@ int EntryIcon::extract(const char* path, int index, int large) {
     if (largeIcon != nullptr) DestroyIcon(largeIcon);
     if (smallIcon != nullptr) DestroyIcon(smallIcon);
     // A path that does not fit would be looked up cut short, as another file.
-    if (shell.extractAssociatedIcon != nullptr && lstrlenA(path) < MAX_PATH) {
-        char buffer[MAX_PATH];
-        lstrcpyA(buffer, path);
+    if (shell.extractAssociatedIcon != nullptr && lstrlenW(path) < MAX_PATH) {
+        wchar_t buffer[MAX_PATH];
+        lstrcpyW(buffer, path);
         WORD iconIndex = 0;
-        HICON associated = shell.extractAssociatedIcon(GetModuleHandleA(nullptr), buffer, &iconIndex);
+        HICON associated = shell.extractAssociatedIcon(GetModuleHandleW(nullptr), buffer, &iconIndex);
         if (associated != nullptr) {
             handle = associated;
             return 1;
         }
     }
-    handle = LoadIconA(nullptr, IDI_APPLICATION);
+    handle = LoadIconW(nullptr, IDI_APPLICATION);
     return 0;
 }
 
 void EntryIcon::release() {
     // The stock icon is shared by the whole system and must not be destroyed.
-    if (handle != nullptr && handle != LoadIconA(nullptr, IDI_APPLICATION)) DestroyIcon(handle);
+    if (handle != nullptr && handle != LoadIconW(nullptr, IDI_APPLICATION)) DestroyIcon(handle);
     handle = nullptr;
 }
 
@@ -68,21 +68,21 @@ void EntryIcon::draw(HDC dc, int x, int y, int size) const {
     DrawIconEx(dc, x, y, handle, size, size, 0, nullptr, DI_NORMAL);
 }
 
-static const char kWinPrefix[] = "Win + ";
-static const char kCtrlPrefix[] = "Ctrl + ";
-static const char kAltPrefix[] = "Alt + ";
-// Bit 24 of GetKeyNameTextA's argument: the extended key of that scan code.
+static const wchar_t kWinPrefix[] = L"Win + ";
+static const wchar_t kCtrlPrefix[] = L"Ctrl + ";
+static const wchar_t kAltPrefix[] = L"Alt + ";
+// Bit 24 of GetKeyNameTextW's argument: the extended key of that scan code.
 static const LONG kExtendedKeyBit = 1L << 24;
 
-void formatKeyText(int key, int shift, KeyTextStyle style, char out[kKeyTextSize]) {
+void formatKeyText(int key, int shift, KeyTextStyle style, wchar_t out[kKeyTextSize]) {
     bool whole = style == KeyTextStyle::wholeChord;
-    out[0] = '\0';
-    if (whole) lstrcatA(out, kWinPrefix);
-    if (shift & kHotkeyCtrl) lstrcatA(out, kCtrlPrefix);
-    if (whole && (shift & kHotkeyAlt)) lstrcatA(out, kAltPrefix);
-    UINT scanCode = MapVirtualKeyA(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
+    out[0] = L'\0';
+    if (whole) lstrcatW(out, kWinPrefix);
+    if (shift & kHotkeyCtrl) lstrcatW(out, kCtrlPrefix);
+    if (whole && (shift & kHotkeyAlt)) lstrcatW(out, kAltPrefix);
+    UINT scanCode = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
     LONG keyData = static_cast<LONG>(scanCode << 16);
     if (whole && (shift & kHotkeyExtended)) keyData |= kExtendedKeyBit;
-    int used = lstrlenA(out);
-    GetKeyNameTextA(keyData, out + used, kKeyTextSize - used - 1);
+    int used = lstrlenW(out);
+    GetKeyNameTextW(keyData, out + used, kKeyTextSize - used - 1);
 }

@@ -11,20 +11,20 @@ struct EntryIcon {
 
     // Takes the icon of path (its association, or the stock icon) without
     // releasing the one held before. 1 when the file or its association gave one.
-    int extract(const char* path, int index, int large);
+    int extract(const wchar_t* path, int index, int large);
     void release();
     // Drawn size pixels square, the size of the list's icon place.
     void draw(HDC dc, int x, int y, int size) const;
 };
 
 // An entry's number n as the lists show it.
-constexpr char kEntryNumberFormat[] = "No. %d";
+constexpr wchar_t kEntryNumberFormat[] = L"No. %d";
 
 // Put before the title of an entry whose key shows a window already open
 // (by RunningChoice), in the editor's list and the assistant's alike.
-constexpr const char* const kRunningMarks[] = {"", "[表示] ", "[表示/最小化] "};
+constexpr const wchar_t* const kRunningMarks[] = {L"", L"[表示] ", L"[表示/最小化] "};
 
-// Room for a key's text.
+// Room, in characters, for a key's text.
 constexpr int kKeyTextSize = 256;
 
 // Which modifiers a key text names.
@@ -39,4 +39,4 @@ enum class KeyTextStyle {
 };
 
 // The text of a stored key code and modifier byte into out (kKeyTextSize).
-void formatKeyText(int key, int shift, KeyTextStyle style, char out[kKeyTextSize]);
+void formatKeyText(int key, int shift, KeyTextStyle style, wchar_t out[kKeyTextSize]);

@@ -1,5 +1,7 @@
 #include "file_identity.h"
 
+#include "settings_format.h"
+
 // Attributes only, shared every way: a running program's file opens too.
 static constexpr DWORD kIdentityAccess = FILE_READ_ATTRIBUTES;
 static constexpr DWORD kIdentityShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -22,16 +24,9 @@ static DWORD identityOf(HANDLE file, FileIdentity& identity) {
     return 0;
 }
 
-DWORD readFileIdentity(const char* path, FileIdentity& identity) {
-    identity = FileIdentity();
-    return identityOf(CreateFileA(path, kIdentityAccess, kIdentityShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr),
-                      identity);
-}
-
 DWORD readFileIdentity(const wchar_t* path, FileIdentity& identity) {
     identity = FileIdentity();
-    return identityOf(CreateFileW(path, kIdentityAccess, kIdentityShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+    return identityOf(CreateFileW(FilePath(path).text, kIdentityAccess, kIdentityShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                   nullptr),
                       identity);
 }
@@ -43,13 +38,9 @@ bool sameFile(const FileIdentity& a, const FileIdentity& b) {
 
 static bool onLocalLetter(unsigned letter, bool colon) {
     if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) || !colon) return false;
-    char root[] = {static_cast<char>(letter), ':', '\\', '\0'};
-    UINT type = GetDriveTypeA(root);
+    wchar_t root[] = {static_cast<wchar_t>(letter), L':', L'\\', L'\0'};
+    UINT type = GetDriveTypeW(root);
     return type == DRIVE_FIXED || type == DRIVE_REMOVABLE || type == DRIVE_CDROM || type == DRIVE_RAMDISK;
-}
-
-bool onLocalDrive(const char* path) {
-    return onLocalLetter(static_cast<unsigned char>(path[0]), path[0] != '\0' && path[1] == ':');
 }
 
 bool onLocalDrive(const wchar_t* path) {

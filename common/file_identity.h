@@ -17,13 +17,11 @@ struct FileIdentity {
 
 // Reads the identity of the file at path, links followed, without asking
 // for any access. 0, also for a missing file, or the error.
-DWORD readFileIdentity(const char* path, FileIdentity& identity);
 DWORD readFileIdentity(const wchar_t* path, FileIdentity& identity);
 
 // Whether path is on a drive that answers at once: a local one, by its
 // letter. Network paths, mapped drives and drives the system cannot tell
 // are never asked about a file.
-bool onLocalDrive(const char* path);
 bool onLocalDrive(const wchar_t* path);
 
 // True when both name the same existing file. A file system that gives no

@@ -6,6 +6,6 @@
 #include <windows.h>
 
 // Class of the launcher's hidden window.
-constexpr char kLauncherWindowClass[] = "qzcwTamlo";
+constexpr wchar_t kLauncherWindowClass[] = L"qzcwTamlo";
 // The reload message; both parameters are 0 and not looked at.
 constexpr UINT kReloadMessage = WM_USER + 102;

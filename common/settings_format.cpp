@@ -2,46 +2,97 @@
 
 #include <windows.h>
 
-int lastBackslash(const char* text) {
+#include <cstring>
+
+int lastBackslash(const wchar_t* text) {
     int last = -1;
-    for (int i = 0; text[i] != '\0'; ++i) {
-        if (text[i] == '\\') {
-            last = i;
-        } else if (IsDBCSLeadByte(static_cast<BYTE>(text[i])) && text[i + 1] != '\0') {
-            ++i;
-        }
+    for (int i = 0; text[i] != L'\0'; ++i) {
+        if (text[i] == L'\\') last = i;
     }
     return last;
 }
 
-bool pathBeside(const char* modulePath, const char* fileName, char* out, int outSize) {
+bool pathBeside(const wchar_t* modulePath, const wchar_t* fileName, wchar_t* out, int outSize) {
     int folderLength = lastBackslash(modulePath) + 1;
-    int nameLength = lstrlenA(fileName);
+    int nameLength = lstrlenW(fileName);
     if (outSize <= 0) return false;
-    out[0] = '\0';
-    if (folderLength + nameLength + 1 > outSize) return false;
-    CopyMemory(out, modulePath, folderLength);
-    CopyMemory(out + folderLength, fileName, nameLength + 1);
+    // The result may be built in modulePath's own buffer: measured first.
+    if (folderLength + nameLength + 1 > outSize) {
+        out[0] = L'\0';
+        return false;
+    }
+    MoveMemory(out, modulePath, folderLength * sizeof(wchar_t));
+    CopyMemory(out + folderLength, fileName, (nameLength + 1) * sizeof(wchar_t));
     return true;
 }
 
-bool settingsFilePath(const char* fileName, char* out, int outSize) {
+bool settingsFilePath(const wchar_t* fileName, wchar_t* out, int outSize) {
     if (outSize <= 0) return false;
-    out[0] = '\0';
-    DWORD length = GetModuleFileNameA(nullptr, out, outSize);
+    out[0] = L'\0';
+    DWORD length = GetModuleFileNameW(nullptr, out, outSize);
     // A path that fills the whole buffer was cut short.
     if (length == 0 || length >= static_cast<DWORD>(outSize)) {
-        out[0] = '\0';
+        out[0] = L'\0';
         return false;
     }
-    char own[MAX_PATH * 2];
-    if (length >= sizeof own) return false;
-    CopyMemory(own, out, length + 1);
-    return pathBeside(own, fileName, out, outSize);
+    return pathBeside(out, fileName, out, outSize);
 }
 
-bool programFolder(char* out, int outSize) {
-    return settingsFilePath("", out, outSize);
+bool programFolder(wchar_t* out, int outSize) {
+    return settingsFilePath(L"", out, outSize);
+}
+
+// The longest full path the file functions take without the long form:
+// a new folder's path must leave room for an 8.3 name.
+static const int kShortPathLimit = MAX_PATH - 12;
+
+bool extendedPath(const wchar_t* path, wchar_t* out, int outSize) {
+    if (outSize <= 0) return false;
+    out[0] = L'\0';
+    int length = lstrlenW(path);
+    const wchar_t* prefix = L"";
+    const wchar_t* rest = path;
+    bool drive = ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) && path[1] == L':' &&
+                 path[2] == L'\\';
+    bool share = path[0] == L'\\' && path[1] == L'\\' && path[2] != L'?' && path[2] != L'.' && path[2] != L'\0';
+    if (length >= kShortPathLimit && drive) {
+        prefix = L"\\\\?\\";
+    } else if (length >= kShortPathLimit && share) {
+        prefix = L"\\\\?\\UNC\\";
+        rest = path + 2;
+    }
+    int prefixLength = lstrlenW(prefix);
+    int restLength = lstrlenW(rest);
+    if (prefixLength + restLength + 1 > outSize) return false;
+    CopyMemory(out, prefix, prefixLength * sizeof(wchar_t));
+    CopyMemory(out + prefixLength, rest, (restLength + 1) * sizeof(wchar_t));
+    return true;
+}
+
+bool fitsCodePage(const wchar_t* text) {
+    UINT codePage = GetACP();
+    // With UTF-8 as the system's code page (an option of Windows 10 and
+    // later) every text fits, and the call refuses the flags below.
+    if (codePage == CP_UTF8) return true;
+    // In pieces, so that no text is too long for the room here; a piece
+    // never ends inside a surrogate pair.
+    const int kPiece = 256;
+    char bytes[kPiece * 4];
+    wchar_t back[kPiece];
+    int length = lstrlenW(text);
+    for (int start = 0; start < length;) {
+        int count = length - start < kPiece ? length - start : kPiece;
+        if (count == kPiece && IS_HIGH_SURROGATE(text[start + count - 1])) --count;
+        BOOL replaced = FALSE;
+        int made = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text + start, count, bytes, sizeof bytes,
+                                       nullptr, &replaced);
+        if (made == 0 || replaced) return false;
+        // What comes back must be the very text: no look-alike slipped through.
+        int again = MultiByteToWideChar(codePage, 0, bytes, made, back, kPiece);
+        if (again != count || memcmp(back, text + start, count * sizeof(wchar_t)) != 0) return false;
+        start += count;
+    }
+    return true;
 }
 
 unsigned registrationModifiers(int shiftByte) {
@@ -57,7 +108,7 @@ bool isLockChord(unsigned keyCode, unsigned registrationFlags) {
 }
 
 bool readEntryKey(const SectionValues& section, int& key, int& shift) {
-    char value[kEntryValueBufferSize];
+    wchar_t value[kEntryValueBufferSize];
     key = section.text(kKeyKey, value, kEntryValueBufferSize) > 0 ? parseKeyValue(value) : 0;
     if (key == 0) return false;
     shift = section.number(kShiftKey);
@@ -75,44 +126,42 @@ RunningChoice readRunningChoice(const SectionValues& section) {
     }
 }
 
-void SectionValues::read(const char* path, int n) {
+void SectionValues::read(const wchar_t* path, int n) {
     path_ = path;
     sectionName(n, section_);
-    DWORD length = GetPrivateProfileSectionA(section_, lines_, kSectionBufferSize, path);
+    DWORD length = GetPrivateProfileSectionW(section_, lines_, kSectionBufferSize, path);
     // A section that does not fit comes back cut, as kSectionBufferSize - 2.
     whole_ = length < static_cast<DWORD>(kSectionBufferSize - 2);
-    if (!whole_) lines_[0] = '\0';
+    if (!whole_) lines_[0] = L'\0';
 }
 
 // What the profile functions may drop at a value's or a name's ends (Wine
 // drops every white-space character and Ctrl+Z).
-static bool isProfileBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\x1a';
+static bool isProfileBlank(wchar_t c) {
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\x1a';
 }
 
-static char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+static wchar_t asciiLower(wchar_t c) {
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
 }
 
-bool isPluginFile(const char* file) {
-    // The prefix is ASCII: no byte of it can be the second byte of a
-    // double-byte character that began before it.
-    for (const char* prefix = kPluginFolderPrefix; *prefix != '\0'; ++prefix, ++file) {
+bool isPluginFile(const wchar_t* file) {
+    for (const wchar_t* prefix = kPluginFolderPrefix; *prefix != L'\0'; ++prefix, ++file) {
         if (asciiLower(*file) != asciiLower(*prefix)) return false;
     }
     return true;
 }
 
-bool SectionValues::find(const char* name, const char*& value, int& length) const {
+bool SectionValues::find(const wchar_t* name, const wchar_t*& value, int& length) const {
     value = nullptr;
     length = 0;
     if (!whole_) return false;
-    int nameLength = lstrlenA(name);
-    for (const char* line = lines_; *line != '\0'; line += lstrlenA(line) + 1) {
-        const char* equals = line;
-        while (*equals != '\0' && *equals != '=') ++equals;
-        const char* start = line;
-        const char* end = equals;
+    int nameLength = lstrlenW(name);
+    for (const wchar_t* line = lines_; *line != L'\0'; line += lstrlenW(line) + 1) {
+        const wchar_t* equals = line;
+        while (*equals != L'\0' && *equals != L'=') ++equals;
+        const wchar_t* start = line;
+        const wchar_t* end = equals;
         while (start < end && isProfileBlank(*start)) ++start;
         while (end > start && isProfileBlank(end[-1])) --end;
         if (end - start != nameLength) continue;
@@ -121,92 +170,100 @@ bool SectionValues::find(const char* name, const char*& value, int& length) cons
         if (!same) continue;
         // The first line of the name counts, as for the profile functions;
         // one they may read otherwise is left to them.
-        if (*equals != '=' || start != line || end != equals) return false;
+        if (*equals != L'=' || start != line || end != equals) return false;
         value = equals + 1;
-        length = lstrlenA(value);
+        length = lstrlenW(value);
         if (length == 0) return true;
-        char first = value[0];
-        return !isProfileBlank(first) && !isProfileBlank(value[length - 1]) && first != '"' && first != '\'';
+        wchar_t first = value[0];
+        return !isProfileBlank(first) && !isProfileBlank(value[length - 1]) && first != L'"' && first != L'\'';
     }
     return true;
 }
 
-int SectionValues::text(const char* name, char* out, int size) const {
-    const char* value;
+int SectionValues::text(const wchar_t* name, wchar_t* out, int size) const {
+    const wchar_t* value;
     int length;
     if (size <= 0) return 0;
     // Cut short, a value would have to end where they cut it.
     if (!find(name, value, length) || length >= size) {
-        return static_cast<int>(GetPrivateProfileStringA(section_, name, "", out, size, path_));
+        return static_cast<int>(GetPrivateProfileStringW(section_, name, L"", out, size, path_));
     }
-    if (length > 0) CopyMemory(out, value, length);
-    out[length] = '\0';
+    if (length > 0) CopyMemory(out, value, length * sizeof(wchar_t));
+    out[length] = L'\0';
     return length;
 }
 
-int SectionValues::number(const char* name) const {
-    const char* value;
+int SectionValues::number(const wchar_t* name) const {
+    const wchar_t* value;
     int length;
     if (find(name, value, length)) {
         if (length == 0) return 0;
         // Plain decimal digits that cannot overflow read alike everywhere;
         // signs, leading zeros (a base?), other bases and trailing text are
         // left to the system.
-        bool digits = length <= 9 && (value[0] != '0' || length == 1);
+        bool digits = length <= 9 && (value[0] != L'0' || length == 1);
         int result = 0;
         for (int i = 0; i < length && digits; ++i) {
-            digits = value[i] >= '0' && value[i] <= '9';
-            result = result * 10 + (value[i] - '0');
+            digits = value[i] >= L'0' && value[i] <= L'9';
+            result = result * 10 + (value[i] - L'0');
         }
         if (digits) return result;
     }
-    return static_cast<int>(GetPrivateProfileIntA(section_, name, 0, path_));
+    return static_cast<int>(GetPrivateProfileIntW(section_, name, 0, path_));
 }
 
-static void formatDecimal(unsigned value, char* out) {
-    char digits[kShortValueSize];
+static void formatDecimal(unsigned value, wchar_t* out) {
+    wchar_t digits[kShortValueSize];
     int count = 0;
     do {
-        digits[count++] = static_cast<char>('0' + value % 10);
+        digits[count++] = static_cast<wchar_t>(L'0' + value % 10);
         value /= 10;
     } while (value != 0);
     for (int i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
-    out[count] = '\0';
+    out[count] = L'\0';
 }
 
-void sectionName(int n, char out[kShortValueSize]) {
+void sectionName(int n, wchar_t out[kShortValueSize]) {
     formatDecimal(static_cast<unsigned>(n), out);
 }
 
-void formatKeyValue(int key, char out[kShortValueSize]) {
+void formatKeyValue(int key, wchar_t out[kShortValueSize]) {
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
-        out[0] = static_cast<char>(key);
-        out[1] = '\0';
+        out[0] = static_cast<wchar_t>(key);
+        out[1] = L'\0';
         return;
     }
-    out[0] = '#';
+    out[0] = L'#';
     formatDecimal(static_cast<unsigned>(key), out + 1);
 }
 
-int parseKeyValue(const char* value) {
-    if (value[0] != '#') return static_cast<unsigned char>(value[0]);
+int parseKeyValue(const wchar_t* value) {
+    if (value[0] != L'#') {
+        if (value[0] < 0x80) return value[0];
+        // A hand-written character outside ASCII names the key it always
+        // named: the first byte of its code-page form.
+        char bytes[8];
+        int made = WideCharToMultiByte(CP_ACP, 0, value, IS_HIGH_SURROGATE(value[0]) ? 2 : 1, bytes, sizeof bytes,
+                                       nullptr, nullptr);
+        return made > 0 ? static_cast<unsigned char>(bytes[0]) : '?';
+    }
     int key = 0;
-    for (const char* p = value + 1; *p >= '0' && *p <= '9'; ++p) {
+    for (const wchar_t* p = value + 1; *p >= L'0' && *p <= L'9'; ++p) {
         // No virtual-key code is this large; saturate rather than overflow,
         // so the entry is kept (and written back) instead of ending the table.
-        if (key <= 0xFFFF) key = key * 10 + (*p - '0');
+        if (key <= 0xFFFF) key = key * 10 + (*p - L'0');
         if (key > 0xFFFF) key = 0xFFFF;
     }
     return key;
 }
 
-static bool isBlank(char c) {
-    return c == ' ' || c == '\t';
+static bool isBlank(wchar_t c) {
+    return c == L' ' || c == L'\t';
 }
 
-bool valueNeedsQuoting(const char* value, int length) {
+bool valueNeedsQuoting(const wchar_t* value, int length) {
     if (length == 0) return false;
     if (isBlank(value[0]) || isBlank(value[length - 1])) return true;
-    char first = value[0];
-    return length >= 2 && (first == '"' || first == '\'') && value[length - 1] == first;
+    wchar_t first = value[0];
+    return length >= 2 && (first == L'"' || first == L'\'') && value[length - 1] == first;
 }

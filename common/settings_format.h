@@ -5,27 +5,27 @@
 
 // The settings file, beside the programs. Both programs spell it this way;
 // the file system does not tell the spellings apart.
-constexpr char kSettingsFileName[] = "qztamlo.ini";
+constexpr wchar_t kSettingsFileName[] = L"qztamlo.ini";
 
 // Places in each program's entry table; sections 1..30 of the file.
 constexpr int kMaxEntries = 30;
 
 // Keys of an entry section.
-constexpr const char kKeyKey[] = "Key";
-constexpr const char kShiftKey[] = "Shift";
-constexpr const char kFileKey[] = "File";
-constexpr const char kDirKey[] = "Dir";
-constexpr const char kParamKey[] = "Param";
-constexpr const char kTitleKey[] = "Title";
+constexpr const wchar_t kKeyKey[] = L"Key";
+constexpr const wchar_t kShiftKey[] = L"Shift";
+constexpr const wchar_t kFileKey[] = L"File";
+constexpr const wchar_t kDirKey[] = L"Dir";
+constexpr const wchar_t kParamKey[] = L"Param";
+constexpr const wchar_t kTitleKey[] = L"Title";
 // Written after Title, and only when not kStartAnother: a file whose user
 // never chose stays as it was, and an older launcher ignores the key.
-constexpr const char kRunningKey[] = "Running";
+constexpr const wchar_t kRunningKey[] = L"Running";
 
 // A plug-in entry's File: this folder, beside the programs, and the
 // plug-in's file name, as the editor writes it.
-constexpr char kPluginFolderPrefix[] = "Plugins\\";
+constexpr wchar_t kPluginFolderPrefix[] = L"Plugins\\";
 // Whether an entry's File names a plug-in (the folder in any case).
-bool isPluginFile(const char* file);
+bool isPluginFile(const wchar_t* file);
 
 // What an entry's key does while a window of the entry is open, as stored
 // under "Running".
@@ -70,25 +70,52 @@ bool isLockChord(unsigned keyCode, unsigned registrationFlags);
 // mask would press that entry's key.
 constexpr int kMaskKey = 0xE8;
 
-// Position of the last backslash in a path, or -1. Walks the text as
-// Shift-JIS, so the second byte of a double-byte character (ソ is 83 5C) is
-// never taken for a separator.
-int lastBackslash(const char* text);
+// Room, in characters, for any path the programs build or hand on, and
+// for every value the editor reads: a longer path is refused with the
+// program's box, never cut.
+constexpr int kPathSize = 1024;
+
+// Position of the last backslash in a path, or -1.
+int lastBackslash(const wchar_t* text);
 
 // modulePath cut after its last backslash, followed by fileName, into out.
-// False (and out empty) when the result would not fit in outSize bytes.
-bool pathBeside(const char* modulePath, const char* fileName, char* out, int outSize);
+// False (and out empty) when the result would not fit in outSize characters.
+bool pathBeside(const wchar_t* modulePath, const wchar_t* fileName, wchar_t* out, int outSize);
 
 // The running executable's folder followed by fileName. False (and out empty)
-// when the executable's path or the result does not fit in outSize bytes.
-bool settingsFilePath(const char* fileName, char* out, int outSize);
+// when the executable's path or the result does not fit in outSize characters.
+bool settingsFilePath(const wchar_t* fileName, wchar_t* out, int outSize);
 
 // The running executable's folder, ending in a backslash; false (and out
 // empty) as for settingsFilePath.
-bool programFolder(char* out, int outSize);
+bool programFolder(wchar_t* out, int outSize);
 
-// Room for one entry section read whole: its values at the longest
-// the editor reads (kEntryValueBufferSize) with their names.
+// The file functions take a path of MAX_PATH characters or more only in
+// the form that skips the old length check: "\\?\C:\..." or
+// "\\?\UNC\server\share\...". A full path that long (with room for the
+// 8.3 name and the terminator a new folder needs) is written into out in
+// that form; any other is copied as it is. False (and out empty) when the
+// result does not fit in outSize characters. The shell and the icon
+// functions take the plain path.
+bool extendedPath(const wchar_t* path, wchar_t* out, int outSize);
+
+// Room for the extended form of a path of kPathSize characters.
+constexpr int kExtendedPathSize = kPathSize + 8;
+
+// A path in the form the file functions take, for one call:
+// CreateFileW(FilePath(path).text, ...). A path too long for it reads as
+// "", which every file function refuses.
+struct FilePath {
+    explicit FilePath(const wchar_t* path) { extendedPath(path, text, kExtendedPathSize); }
+    wchar_t text[kExtendedPathSize];
+};
+
+// True when text survives the system's code page unchanged: no character
+// is replaced by "?" or by a look-alike.
+bool fitsCodePage(const wchar_t* text);
+
+// Room, in characters, for one entry section read whole: its values at the
+// longest the editor reads (kEntryValueBufferSize) with their names.
 constexpr int kSectionBufferSize = 8 * 1024;
 
 // One section of the settings file, read with a single profile call; each
@@ -103,21 +130,21 @@ constexpr int kSectionBufferSize = 8 * 1024;
 class SectionValues {
 public:
     // Reads section n of the file at path, which must outlive this.
-    void read(const char* path, int n);
-    // GetPrivateProfileStringA(section, name, "", out, size, path): the
+    void read(const wchar_t* path, int n);
+    // GetPrivateProfileStringW(section, name, L"", out, size, path): the
     // value's length.
-    int text(const char* name, char* out, int size) const;
-    // GetPrivateProfileIntA(section, name, 0, path).
-    int number(const char* name) const;
+    int text(const wchar_t* name, wchar_t* out, int size) const;
+    // GetPrivateProfileIntW(section, name, 0, path).
+    int number(const wchar_t* name) const;
 
 private:
     // The first line of that name: its value (null without one) and
     // length. False when the profile functions must be asked.
-    bool find(const char* name, const char*& value, int& length) const;
+    bool find(const wchar_t* name, const wchar_t*& value, int& length) const;
 
-    const char* path_ = nullptr;
-    char section_[kShortValueSize] = {};
-    char lines_[kSectionBufferSize];
+    const wchar_t* path_ = nullptr;
+    wchar_t section_[kShortValueSize] = {};
+    wchar_t lines_[kSectionBufferSize];
     bool whole_ = false;
 };
 
@@ -131,18 +158,18 @@ bool readEntryKey(const SectionValues& section, int& key, int& shift);
 RunningChoice readRunningChoice(const SectionValues& section);
 
 // Section name of entry number n: n in decimal.
-void sectionName(int n, char out[kShortValueSize]);
+void sectionName(int n, wchar_t out[kShortValueSize]);
 
 // Stored form of a key code: letters and digits as the character, else "#%d".
-void formatKeyValue(int key, char out[kShortValueSize]);
+void formatKeyValue(int key, wchar_t out[kShortValueSize]);
 
 // Key code of a stored value: "" gives 0, "#" and digits the number ("#" alone
 // gives 0, digits stop at the first non-digit, 65535 at most), else the
-// first byte unsigned.
-int parseKeyValue(const char* value);
+// first byte of the value in the system's code page, unsigned.
+int parseKeyValue(const wchar_t* value);
 
 // The profile functions drop one pair of quotation marks around a value and
 // the blanks at its ends when reading it back. A value that would lose
 // something that way is written inside one more pair of double quotation
 // marks; everything else is written as it stands.
-bool valueNeedsQuoting(const char* value, int length);
+bool valueNeedsQuoting(const wchar_t* value, int length);

@@ -2,18 +2,18 @@
 #pragma once
 
 // Caption of every error box.
-constexpr char kErrorCaption[] = "エラー";
+constexpr wchar_t kErrorCaption[] = L"エラー";
 
 // What Fade40 to Fade100 and Pinfront say when the system refuses to change
 // the window in front: there is none,
-constexpr char kNoWindowInFrontText[] = "手前にウィンドウがないため変更できません。";
+constexpr wchar_t kNoWindowInFrontText[] = L"手前にウィンドウがないため変更できません。";
 // it was closed between being found and being changed,
-constexpr char kWindowGoneText[] = "このウィンドウは閉じられたため変更できません。";
+constexpr wchar_t kWindowGoneText[] = L"このウィンドウは閉じられたため変更できません。";
 // it belongs to a program of higher rank (Windows answers "access denied"),
-constexpr char kAdminWindowText[] = "このウィンドウは管理者として実行されているため変更できません。";
+constexpr wchar_t kAdminWindowText[] = L"このウィンドウは管理者として実行されているため変更できません。";
 // it does not answer (hung, or busy beyond a short wait),
-constexpr char kNotAnsweringText[] = "このウィンドウは応答していないため変更できません。";
+constexpr wchar_t kNotAnsweringText[] = L"このウィンドウは応答していないため変更できません。";
 // or any other reason, followed by the system's text for it when it gave one.
-constexpr char kWindowUnchangedText[] = "このウィンドウは変更できませんでした。";
+constexpr wchar_t kWindowUnchangedText[] = L"このウィンドウは変更できませんでした。";
 // The system's text for an error code that has none.
-constexpr char kErrorCodeFormat[] = "エラーコード %lu";
+constexpr wchar_t kErrorCodeFormat[] = L"エラーコード %lu";

@@ -3,6 +3,6 @@
 
 #include <windows.h>
 
-// Writes the system's text for error into out (size bytes), without the
+// Writes the system's text for error into out (size characters), without the
 // line break it ends in, or "エラーコード n" where the system has none.
-void systemReason(DWORD error, char* out, int size);
+void systemReason(DWORD error, wchar_t* out, int size);

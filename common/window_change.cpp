@@ -7,17 +7,17 @@ bool changeExtendedStyle(HWND window, LONG add, LONG remove, DWORD& error) {
     // Both calls answer a value that may well be 0; only the error set
     // along with it tells a failure.
     SetLastError(0);
-    LONG style = GetWindowLongA(window, GWL_EXSTYLE);
+    LONG style = GetWindowLongW(window, GWL_EXSTYLE);
     error = GetLastError();
     if (style == 0 && error != 0) return false;
     SetLastError(0);
-    LONG before = SetWindowLongA(window, GWL_EXSTYLE, (style | add) & ~remove);
+    LONG before = SetWindowLongW(window, GWL_EXSTYLE, (style | add) & ~remove);
     error = GetLastError();
     if (before == 0 && error != 0) return false;
     // Some systems change another program's window in that program's thread
     // and hand back only the old style, never why they refused (Wine does):
     // the style read back tells whether the change was made.
-    if ((GetWindowLongA(window, GWL_EXSTYLE) & (add | remove)) == add) return true;
+    if ((GetWindowLongW(window, GWL_EXSTYLE) & (add | remove)) == add) return true;
     error = 0;
     return false;
 }
@@ -26,7 +26,7 @@ bool windowAnswers(HWND window, DWORD& error) {
     DWORD_PTR answer = 0;
     SetLastError(0);
     if (window != nullptr &&
-        SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &answer) != 0)
+        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &answer) != 0)
         return true;
     error = GetLastError();
     // Still there, yet silent: hung, or too busy to take a change.
@@ -34,22 +34,22 @@ bool windowAnswers(HWND window, DWORD& error) {
     return false;
 }
 
-void refusalText(HWND window, DWORD error, char text[kRefusalTextSize]) {
+void refusalText(HWND window, DWORD error, wchar_t text[kRefusalTextSize]) {
     if (window == nullptr) {
-        lstrcpyA(text, kNoWindowInFrontText);
+        lstrcpyW(text, kNoWindowInFrontText);
     } else if (!IsWindow(window)) {
-        lstrcpyA(text, kWindowGoneText);
+        lstrcpyW(text, kWindowGoneText);
     } else if (error == ERROR_ACCESS_DENIED) {
         // What Windows answers a program that is not run as administrator
         // when it reaches for the window of one that is.
-        lstrcpyA(text, kAdminWindowText);
+        lstrcpyW(text, kAdminWindowText);
     } else if (error == ERROR_TIMEOUT) {
-        lstrcpyA(text, kNotAnsweringText);
+        lstrcpyW(text, kNotAnsweringText);
     } else {
-        lstrcpyA(text, kWindowUnchangedText);
+        lstrcpyW(text, kWindowUnchangedText);
         if (error != 0) {
-            int length = lstrlenA(text);
-            lstrcpyA(text + length, "\r\n");
+            int length = lstrlenW(text);
+            lstrcpyW(text + length, L"\r\n");
             systemReason(error, text + length + 2, kRefusalTextSize - length - 2);
         }
     }
@@ -64,10 +64,10 @@ static LRESULT CALLBACK topmostBoxHook(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 void showRefusedChange(HWND window, DWORD error) {
-    char text[kRefusalTextSize];
+    wchar_t text[kRefusalTextSize];
     refusalText(window, error, text);
     // Topmost: the window in front may be a topmost full-screen one.
-    HHOOK hook = SetWindowsHookExA(WH_CBT, topmostBoxHook, nullptr, GetCurrentThreadId());
-    MessageBoxA(nullptr, text, kErrorCaption, kRefusedChangeStyle);
+    HHOOK hook = SetWindowsHookExW(WH_CBT, topmostBoxHook, nullptr, GetCurrentThreadId());
+    MessageBoxW(nullptr, text, kErrorCaption, kRefusedChangeStyle);
     if (hook != nullptr) UnhookWindowsHookEx(hook);
 }

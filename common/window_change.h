@@ -10,7 +10,7 @@ constexpr UINT kRefusedChangeStyle = MB_OK | MB_ICONWARNING | MB_TOPMOST | MB_SE
 // How long a window may take to answer before it counts as not answering:
 // every change sends it a message and waits for it.
 constexpr UINT kAnswerTimeoutMs = 2000;
-// Room for its sentence, a line break and the system's reason.
+// Room, in characters, for its sentence, a line break and the system's reason.
 constexpr int kRefusalTextSize = 640;
 
 // True when the window answers a message within kAnswerTimeoutMs. False,
@@ -26,7 +26,7 @@ bool changeExtendedStyle(HWND window, LONG add, LONG remove, DWORD& error);
 // The box's sentence for such a refusal: no window, a window closed
 // meanwhile, an administrator's window, one that does not answer
 // (ERROR_TIMEOUT), or any other reason with the system's text for it.
-void refusalText(HWND window, DWORD error, char text[kRefusalTextSize]);
+void refusalText(HWND window, DWORD error, wchar_t text[kRefusalTextSize]);
 
 // Shows the one box for a change of window (NULL: none was in front) that
 // the system refused with error (0: no reason given) and returns once the

@@ -170,6 +170,57 @@ Process Process::start(const std::string& exePath, const std::string& workingFol
     return process;
 }
 
+Process Process::startW(const std::wstring& exePath, const std::wstring& workingFolder,
+                        const std::wstring& arguments) {
+    Process process;
+    std::wstring commandLine = L"\"" + exePath + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
+    std::wstring folder = workingFolder;
+    if (folder.empty()) folder = exePath.substr(0, exePath.find_last_of(L'\\'));
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    if (!CreateProcessW(exePath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                        &info)) {
+        ADD_FAILURE() << "cannot start " << utf8Of(exePath) << " (error " << GetLastError() << ")";
+        return process;
+    }
+    CloseHandle(info.hThread);
+    process.handle_ = info.hProcess;
+    process.id_ = info.dwProcessId;
+    return process;
+}
+
+Process Process::startInWesternCodePage(const std::wstring& exePath, const std::wstring& arguments) {
+    // Wine runs a Unix program handed to CreateProcess as one. Without the
+    // en_US.UTF-8 locale generated, Wine falls back to the C locale: code
+    // page 1252 as well.
+    std::wstring line = L"/usr/bin/env LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 wine \"" + exePath + L"\"";
+    if (!arguments.empty()) line += L" " + arguments;
+    std::wstring folder = exePath.substr(0, exePath.find_last_of(L'\\'));
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    std::vector<wchar_t> text(line.begin(), line.end());
+    text.push_back(L'\0');
+    if (!CreateProcessW(L"Z:\\usr\\bin\\env", text.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                        &startup, &info)) {
+        ADD_FAILURE() << "cannot start the Wine loader for " << utf8Of(exePath) << " (error " << GetLastError()
+                      << ")";
+        return Process();
+    }
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    DWORD pid = processIdOf(exePath, scaled(20000));
+    if (pid == 0) {
+        ADD_FAILURE() << utf8Of(exePath) << " did not start in code page 1252";
+        return Process();
+    }
+    return attach(pid);
+}
+
 Process Process::attach(DWORD pid) {
     Process process;
     process.handle_ = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid);
@@ -598,6 +649,168 @@ std::vector<DWORD> screenPixels(const RECT& area) {
     DeleteObject(bitmap);
     ReleaseDC(nullptr, screen);
     return pixels;
+}
+
+const wchar_t kOutsideCodePage[] = L"Café ü € 한글 😀";
+
+static std::wstring wideOf(UINT codePage, const std::string& text) {
+    if (text.empty()) return std::wstring();
+    int count = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(count), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &wide[0], count);
+    return wide;
+}
+
+std::wstring widen(const std::string& text) { return wideOf(CP_ACP, text); }
+std::wstring fromUtf8(const std::string& text) { return wideOf(CP_UTF8, text); }
+
+std::string utf8Of(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    int count =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(count), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], count, nullptr, nullptr);
+    return bytes;
+}
+
+WideTempFolder::WideTempFolder(const std::wstring& tag) {
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    static unsigned counter = 0;
+    for (;;) {
+        std::wstring name = std::wstring(base) + tag + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(++counter);
+        if (CreateDirectoryW(name.c_str(), nullptr)) {
+            path_ = name;
+            return;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            ADD_FAILURE() << "cannot make " << utf8Of(name) << " (error " << GetLastError() << ")";
+            return;
+        }
+    }
+}
+
+WideTempFolder::~WideTempFolder() {
+    if (!path_.empty()) removeTreeW(path_);
+}
+
+void removeTreeW(const std::wstring& path) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring child = path + L"\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                removeTreeW(child);
+            } else {
+                SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(child.c_str());
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(path.c_str());
+}
+
+std::string readFileW(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "";
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+void writeFileW(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << utf8Of(path);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+bool fileExistsW(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void copyFileOrFailW(const std::wstring& from, const std::wstring& to) {
+    ASSERT_TRUE(CopyFileW(from.c_str(), to.c_str(), FALSE)) << utf8Of(from) << " -> " << utf8Of(to);
+}
+
+void copyProductInto(const std::wstring& folder) {
+    const std::wstring dist = widen(distFolder());
+    copyFileOrFailW(dist + L"\\qztamlo.exe", folder + L"\\qztamlo.exe");
+    copyFileOrFailW(dist + L"\\qzovxset.exe", folder + L"\\qzovxset.exe");
+    CreateDirectoryW((folder + L"\\Plugins").c_str(), nullptr);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((dist + L"\\Plugins\\*.exe").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE) << "no plug-ins in " << utf8Of(dist);
+    do {
+        copyFileOrFailW(dist + L"\\Plugins\\" + found.cFileName, folder + L"\\Plugins\\" + found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+DWORD processIdOf(const std::wstring& exePath, DWORD timeoutMs) {
+    DWORD pid = 0;
+    waitUntil(
+        [&] {
+            HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+            if (snapshot == INVALID_HANDLE_VALUE) return false;
+            PROCESSENTRY32W entry = {};
+            entry.dwSize = sizeof entry;
+            for (BOOL more = Process32FirstW(snapshot, &entry); more && pid == 0;
+                 more = Process32NextW(snapshot, &entry)) {
+                HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
+                                             entry.th32ProcessID);
+                if (process == nullptr) continue;
+                wchar_t image[2048] = L"";
+                DWORD size = 2048;
+                if (QueryFullProcessImageNameW(process, 0, image, &size) &&
+                    lstrcmpiW(image, exePath.c_str()) == 0 && WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
+                    pid = entry.th32ProcessID;
+                CloseHandle(process);
+            }
+            CloseHandle(snapshot);
+            return pid != 0;
+        },
+        timeoutMs);
+    return pid;
+}
+
+std::wstring windowTextW(HWND window) {
+    wchar_t text[2048] = L"";
+    // As windowText: not SMTO_ABORTIFHUNG.
+    SendMessageTimeoutW(window, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, scaled(2000),
+                        nullptr);
+    return text;
+}
+
+MessageBoxSeenW waitForMessageBoxW(DWORD pid, DWORD timeoutMs) {
+    MessageBoxSeen seen = waitForMessageBox(pid, timeoutMs);
+    MessageBoxSeenW wide;
+    if (seen.found()) {
+        wide.window = seen.window;
+        wide.caption = windowTextW(seen.window);
+        wide.text = windowTextW(GetDlgItem(seen.window, 0xFFFF));
+    }
+    return wide;
+}
+
+static MessageBoxSeen narrowBox(const MessageBoxSeenW& box) {
+    MessageBoxSeen seen;
+    seen.window = box.window;
+    seen.text = utf8Of(box.text);
+    return seen;
+}
+
+void closeMessageBox(const MessageBoxSeenW& box) { closeMessageBox(narrowBox(box)); }
+void pressMessageBoxButton(const MessageBoxSeenW& box, int button) {
+    pressMessageBoxButton(narrowBox(box), button);
 }
 
 }  // namespace harness

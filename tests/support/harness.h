@@ -68,6 +68,15 @@ public:
     // (the exe's own folder when empty).
     static Process start(const std::string& exePath, const std::string& workingFolder = "",
                          const std::string& arguments = "");
+    // The same with wide paths, for names outside the code page.
+    static Process startW(const std::wstring& exePath, const std::wstring& workingFolder = L"",
+                          const std::wstring& arguments = L"");
+    // Starts exePath through the Wine loader as a Unix process whose locale
+    // is en_US.UTF-8, so that the program runs with code page 1252: Wine
+    // takes the code page from the Unix process's locale, and an
+    // environment block handed to CreateProcess does not change it. The
+    // Process is the program itself (found by its path), not the loader.
+    static Process startInWesternCodePage(const std::wstring& exePath, const std::wstring& arguments = L"");
     // A process some other program started, such as the editor the launcher opens.
     static Process attach(DWORD pid);
     Process(Process&& other) noexcept;
@@ -174,5 +183,57 @@ void pressKeys(const std::vector<WORD>& keys);
 
 // The launcher's Windows-key chord: Windows, optional modifiers, then the key.
 void pressWinChord(const std::vector<WORD>& modifiers, WORD key);
+
+// Names outside the code page. The helpers above keep their texts in the
+// test's code page (932); these take and give UTF-16.
+
+// A name piece that fits no single code page: accented Latin letters, the
+// euro sign, Korean and an emoji (a surrogate pair).
+extern const wchar_t kOutsideCodePage[];
+
+std::wstring widen(const std::string& text);  // from the test's code page
+std::wstring fromUtf8(const std::string& text);
+std::string utf8Of(const std::wstring& text);  // for messages and logs
+
+// TempFolder for a wide tag: tag, process id and a counter, under %TEMP%.
+class WideTempFolder {
+public:
+    explicit WideTempFolder(const std::wstring& tag);
+    ~WideTempFolder();
+    WideTempFolder(const WideTempFolder&) = delete;
+    WideTempFolder& operator=(const WideTempFolder&) = delete;
+    const std::wstring& path() const { return path_; }
+    std::wstring file(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+private:
+    std::wstring path_;
+};
+
+void removeTreeW(const std::wstring& path);
+std::string readFileW(const std::wstring& path);  // "" when missing
+void writeFileW(const std::wstring& path, const std::string& bytes);
+bool fileExistsW(const std::wstring& path);
+void copyFileOrFailW(const std::wstring& from, const std::wstring& to);
+
+// Copies the product as users unpack it (the launcher, the editor and
+// Plugins\*.exe) from distFolder() into folder.
+void copyProductInto(const std::wstring& folder);
+
+// The id of the one process running exePath (a full path), waiting up to
+// timeoutMs for it to appear; 0 when none did.
+DWORD processIdOf(const std::wstring& exePath, DWORD timeoutMs = 10000);
+
+std::wstring windowTextW(HWND window);
+
+// A message box of another process, its texts read in UTF-16.
+struct MessageBoxSeenW {
+    HWND window = nullptr;
+    std::wstring caption;
+    std::wstring text;
+    bool found() const { return window != nullptr; }
+};
+MessageBoxSeenW waitForMessageBoxW(DWORD pid, DWORD timeoutMs = 5000);
+void closeMessageBox(const MessageBoxSeenW& box);
+void pressMessageBoxButton(const MessageBoxSeenW& box, int button);
 
 }  // namespace harness
