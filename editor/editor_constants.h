@@ -13,6 +13,13 @@
 
 #include <cstddef>
 
+// Room for the settings file's path and its kept copy's. The profile
+// functions, through which alone the file is read and written, take no
+// path of MAX_PATH characters or more, the extended form included (they
+// answer "path not found"): a folder that deep is refused at start rather
+// than fail every save.
+constexpr int kSettingsPathSize = MAX_PATH;
+
 // Named mutex that keeps the editor to one instance.
 constexpr wchar_t kEditorMutexName[] = L"qzVeskSetMutex";
 

@@ -10,8 +10,8 @@ wchar_t backupPath[kPathSize];
 
 bool buildEditorPaths() {
     return programFolder(editorFolder, kPathSize) &&
-           settingsFilePath(kSettingsFileName, settingsPath, kPathSize) &&
-           settingsFilePath(kBackupFileName, backupPath, kPathSize);
+           settingsFilePath(kSettingsFileName, settingsPath, kSettingsPathSize) &&
+           settingsFilePath(kBackupFileName, backupPath, kSettingsPathSize);
 }
 
 void clearSlot(Entry& entry) {
@@ -126,11 +126,15 @@ void setDefaultEntries() {
 void deleteEntry(int index) {
     // Each moved slot first shares the next slot's handle, then takes a fresh
     // icon of its own; the next slot's handle is released on the next round,
-    // so every icon is destroyed exactly once.
+    // so every icon is destroyed exactly once. A free slot names no file and
+    // takes the stock icon, which is never destroyed: asked for the icon of
+    // an empty path, Wine's shell hands back a stale handle, and the icon it
+    // names (another slot's) would be destroyed.
     for (int i = index; i < kMaxEntries - 1; ++i) {
         entryTable[i].icon.release();
         entryTable[i] = entryTable[i + 1];
-        entryTable[i].icon.extract(entryTable[i].file.c_str(), 0, 1);
+        if (entryTable[i].key != 0) entryTable[i].icon.extract(entryTable[i].file.c_str(), 0, 1);
+        else entryTable[i].icon.handle = LoadIconW(nullptr, IDI_APPLICATION);
     }
     clearSlot(entryTable[kMaxEntries - 1]);
 }

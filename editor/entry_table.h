@@ -21,7 +21,8 @@ extern wchar_t editorFolder[kPathSize];
 extern wchar_t settingsPath[kPathSize];
 extern wchar_t backupPath[kPathSize];
 
-// The paths above; false when the folder is too deep for them.
+// The paths above; false when the folder is too deep for them (the
+// settings file's path must stay below kSettingsPathSize).
 bool buildEditorPaths();
 
 // Empties a slot's key, texts and running choice; its icon handle stays.
