@@ -153,8 +153,9 @@ constexpr wchar_t kFileFilter[] =
     L"*.bmp;*.jpg;*.gif;*.pict;*.pct;*.pic;*.psd;*.ico;*.cur;*.wmf;*.emf;*.png;*.tif\0すべてのファイル\0*.*\0";
 constexpr DWORD kChooseFileFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
 constexpr wchar_t kChooseFolderPrompt[] = L"フォルダを選択してください：";
-// Said when the chosen folder's path is longer than the editor takes.
-constexpr wchar_t kFolderPathTooLongText[] =
-    L"選択したフォルダのパスが長すぎます。\r\nもっと短いパスのフォルダを選んでください。";
+// Said when the file or folder chosen in a picker has a path longer than
+// the editor takes (kPathSize).
+constexpr wchar_t kChosenPathTooLongText[] =
+    L"選択したもののパスが長すぎます。\r\nもっと短いパスのものを選んでください。";
 constexpr wchar_t kMallocFailedText[] = L"SHGetMallocでのエラー";
 constexpr wchar_t kMallocFailedCaption[] = L"Error";

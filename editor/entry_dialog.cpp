@@ -1,5 +1,6 @@
 #include "entry_dialog.h"
 
+#include <cderr.h>
 #include <commctrl.h>
 
 #include "editor_constants.h"
@@ -69,7 +70,8 @@ bool chooseFile(wchar_t* result, HWND owner, const wchar_t* title, const wchar_t
     request.hInstance = GetModuleHandleW(nullptr);
     request.lpstrFilter = filter;
     request.lpstrFile = result;
-    // A longer choice fails the dialog rather than come back cut.
+    // A longer choice fails the dialog (FNERR_BUFFERTOOSMALL) rather than
+    // come back cut.
     request.nMaxFile = kPathSize;
     request.lpstrInitialDir = initialFolder;
     request.lpstrTitle = title;
@@ -305,6 +307,8 @@ static void browseFile(HWND dialog) {
     wchar_t chosen[kPathSize];
     if (chooseFile(chosen, dialog, kChooseFileTitle, kFileFilter, nullptr, start, kChooseFileFlags)) {
         SetDlgItemTextW(dialog, IDC_FILE, chosen);
+    } else if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
+        MessageBoxW(dialog, kChosenPathTooLongText, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
     }
 }
 
@@ -314,7 +318,9 @@ static void browseFolder(HWND dialog) {
     wchar_t chosen[kPathSize];
     switch (chooseFolder(chosen, dialog, kChooseFolderPrompt, nullptr, 0, start)) {
     case FolderChoice::chosen: SetDlgItemTextW(dialog, IDC_DIR, chosen); break;
-    case FolderChoice::tooLong: MessageBoxW(dialog, kFolderPathTooLongText, kErrorCaption, MB_OK | MB_ICONEXCLAMATION); break;
+    case FolderChoice::tooLong:
+        MessageBoxW(dialog, kChosenPathTooLongText, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+        break;
     case FolderChoice::cancelled: break;
     }
 }

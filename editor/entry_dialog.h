@@ -24,7 +24,7 @@ int recordIndexOfRow(int row, bool currentRowShown);
 std::wstring currentSettingRow(const std::wstring& pluginName);
 
 // The open-file dialog; true with the chosen path in result (kPathSize
-// characters). filter: pairs of a description and its patterns, each
+// characters), false when cancelled or when the path does not fit. filter: pairs of a description and its patterns, each
 // zero-terminated, the whole closed by an empty part.
 bool chooseFile(wchar_t* result, HWND owner, const wchar_t* title, const wchar_t* filter,
                 const wchar_t* defaultExtension, const wchar_t* initialFolder, DWORD flags);
