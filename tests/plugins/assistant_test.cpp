@@ -529,4 +529,27 @@ TEST_F(AssistantInAnyFolderTest, TakesTheIconOfAFileInItsFolderThroughTheWideNam
     EXPECT_TRUE(ends());
 }
 
+// A row whose file is not there takes the stock icon and leaves the icons of
+// the rows before it: two rows of one file show the same icon, drawn. (Under
+// Wine a failed extraction hands back whatever its stack held, which can
+// be the handle of the icon taken just before.)
+TEST_F(AssistantTest, AFileNotFoundLeavesTheIconsOfTheRowsBeforeIt) {
+    writeFile(settingsPath(), entrySection(1, "A", 0, "Plugins\\Fade40.exe", "one") +
+                                  entrySection(2, "B", 0, "Plugins\\Fade40.exe", "two") +
+                                  entrySection(3, "C", 0, "Plugins\\Missing.exe", "missing") + endSection(4));
+    ForegroundWindow front("under the assistant");
+    showAssistant();
+    HWND list = GetDlgItem(window, kKeyListId);
+    ASSERT_NE(list, nullptr);
+    std::vector<DWORD> icons[3];
+    bool drawn = waitUntil([&] {
+        for (int row = 0; row < 3; ++row) icons[row] = iconPixels(list, row);
+        return !icons[0].empty() && icons[0] == icons[1] && icons[0] != icons[2];
+    });
+    EXPECT_TRUE(drawn) << "the file's two rows alike: " << (icons[0] == icons[1])
+                       << "; the first and the missing file's alike: " << (icons[0] == icons[2]);
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(ends());
+}
+
 }  // namespace
