@@ -87,9 +87,12 @@ TEST(SettingsPlugin, InAFolderOfAnyNameStartsTheEditorBesideItAndUnderAnotherCod
     DWORD editorId = processIdOf(editorPath);
     ASSERT_NE(editorId, 0u) << "no editor runs beside the plug-in";
     Process editor = Process::attach(editorId);
-    ASSERT_TRUE(waitUntil([&] { return !editorWindows().empty(); })) << "the editor shows no window";
+    // It takes the front the plug-in passed on to it.
+    ASSERT_TRUE(waitUntil([&] { return processOf(GetForegroundWindow()) == editorId; })) << "the editor is not in front";
 
     ASSERT_TRUE(front.bringToFront());
+    pump(300);
+    ASSERT_EQ(GetForegroundWindow(), front.handle()) << "the editor took the front back by itself";
     Process western = Process::startInWesternCodePage(plugin);
     EXPECT_TRUE(waitUntil([&] { return processOf(GetForegroundWindow()) == editorId; }))
         << "the editor did not come to the front";
