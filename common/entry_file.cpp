@@ -380,31 +380,50 @@ static bool startsWith(const BYTE* bytes, DWORD size, const BYTE* mark, DWORD ma
     return size >= markSize && memcmp(bytes, mark, markSize) == 0;
 }
 
-DWORD storeAsUnicode(const wchar_t* path) {
+DWORD storeAsUnicode(const wchar_t* path, bool textsFit) {
     BYTE* bytes = nullptr;
     DWORD size = 0;
     DWORD error = readWholeFile(path, bytes, size);
     if (error != 0) return error;
-    // A Unicode file stays as it is: the profile functions keep its form.
-    if (startsWith(bytes, size, kUtf16Mark, 2) || startsWith(bytes, size, kUtf16BigEndianMark, 2)) {
-        HeapFree(GetProcessHeap(), 0, bytes);
-        return 0;
-    }
     UINT codePage = CP_ACP;
     DWORD skip = 0;
-    if (startsWith(bytes, size, kUtf8Mark, 3)) {
+    bool swap = false;
+    bool convert = !textsFit;
+    if (startsWith(bytes, size, kUtf16Mark, 2)) {
+        convert = false;
+    } else if (startsWith(bytes, size, kUtf16BigEndianMark, 2)) {
+        convert = true;
+        swap = true;
+        skip = 2;
+    } else if (startsWith(bytes, size, kUtf8Mark, 3)) {
+        convert = true;
         codePage = CP_UTF8;
         skip = 3;
     }
-    int count = size > skip ? MultiByteToWideChar(codePage, 0, reinterpret_cast<char*>(bytes + skip),
+    if (!convert) {
+        if (bytes != nullptr) HeapFree(GetProcessHeap(), 0, bytes);
+        return 0;
+    }
+    int count = 0;
+    wchar_t* text = nullptr;
+    if (swap) {
+        // Its own units, each turned round.
+        count = static_cast<int>((size - skip) / 2);
+        text = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, (count + 1) * sizeof(wchar_t)));
+        if (text == nullptr) error = ERROR_NOT_ENOUGH_MEMORY;
+        for (int i = 0; error == 0 && i < count; ++i)
+            text[i] = static_cast<wchar_t>((bytes[skip + 2 * i] << 8) | bytes[skip + 2 * i + 1]);
+    } else {
+        count = size > skip ? MultiByteToWideChar(codePage, 0, reinterpret_cast<char*>(bytes + skip),
                                                   static_cast<int>(size - skip), nullptr, 0)
                             : 0;
-    wchar_t* text = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, (count + 1) * sizeof(wchar_t)));
-    if (text == nullptr) error = ERROR_NOT_ENOUGH_MEMORY;
-    if (error == 0 && count > 0 &&
-        MultiByteToWideChar(codePage, 0, reinterpret_cast<char*>(bytes + skip), static_cast<int>(size - skip), text,
-                            count) != count)
-        error = GetLastError() != 0 ? GetLastError() : ERROR_INVALID_DATA;
+        text = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, (count + 1) * sizeof(wchar_t)));
+        if (text == nullptr) error = ERROR_NOT_ENOUGH_MEMORY;
+        if (error == 0 && count > 0 &&
+            MultiByteToWideChar(codePage, 0, reinterpret_cast<char*>(bytes + skip), static_cast<int>(size - skip),
+                                text, count) != count)
+            error = GetLastError() != 0 ? GetLastError() : ERROR_INVALID_DATA;
+    }
     if (bytes != nullptr) HeapFree(GetProcessHeap(), 0, bytes);
     if (error == 0) {
         HANDLE file = CreateFileW(FilePath(path).text, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

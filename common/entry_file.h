@@ -137,11 +137,14 @@ bool tableFitsCodePage(const E* table) {
 // The settings file is kept in the system's code page, byte for byte as
 // older releases wrote it, for as long as every text fits; a text that
 // does not would be written as "?". Then the whole file is turned into
-// UTF-16 with a byte-order mark, the Unicode form the profile functions
-// read and write (and keep, once a file has it). Turns the file at path
-// (a save's copy) into that form, its texts unchanged; a file already in
-// a Unicode form stays as it is. 0 or the error.
-DWORD storeAsUnicode(const wchar_t* path);
+// UTF-16 little-endian with a byte-order mark, the Unicode form the
+// profile functions read and write on every Windows (and keep, once a
+// file has it). A file that is Unicode in another form (a UTF-8 mark, or
+// UTF-16 big-endian, from a text editor) was made so by hand: it turns
+// into that form whatever its texts, as Windows may read neither.
+// Turns the file at path (a save's copy) into that form when textsFit is
+// false or it is Unicode already, its texts unchanged; 0 or the error.
+DWORD storeAsUnicode(const wchar_t* path, bool textsFit);
 
 // Whether the file at path reads back as entry n: what the profile
 // functions gave back, as far as a reader takes it (kEntryValueBufferSize).
@@ -161,7 +164,7 @@ DWORD checkWritten(const wchar_t* path, const E* table, int count) {
 
 // Writes the run of occupied places from place 0 (at most kMaxEntries),
 // then the terminator behind it, all or nothing (in Unicode when a text
-// does not fit the code page, see storeAsUnicode): returns 0 when the file
+// does not fit the code page or the file is Unicode, see storeAsUnicode): returns 0 when the file
 // holds the table, else the system's error code with the file unchanged.
 // E is any record derived from StoredEntry.
 template <class E>
@@ -173,7 +176,7 @@ DWORD saveEntries(const wchar_t* path, const E* table) {
         SaveCopy copy;
         error = beginSave(target, copy);
         if (error != 0) return error;
-        if (!tableFitsCodePage(table)) error = storeAsUnicode(copy.path);
+        error = storeAsUnicode(copy.path, tableFitsCodePage(table));
         int i = 0;
         while (error == 0 && i < kMaxEntries && table[i].key != 0) {
             error = writeEntrySection(copy.path, i + 1, table[i]);

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "system_function.h"
+
 int lastBackslash(const wchar_t* text) {
     int last = -1;
     for (int i = 0; text[i] != L'\0'; ++i) {
@@ -35,6 +37,7 @@ bool settingsFilePath(const wchar_t* fileName, wchar_t* out, int outSize) {
         out[0] = L'\0';
         return false;
     }
+    plainPath(out);
     return pathBeside(out, fileName, out, outSize);
 }
 
@@ -42,9 +45,29 @@ bool programFolder(wchar_t* out, int outSize) {
     return settingsFilePath(L"", out, outSize);
 }
 
+void plainPath(wchar_t* path) {
+    // A program started through the long form is told its path in it; the
+    // shell takes only the plain one.
+    if (memcmp(path, L"\\\\?\\UNC\\", 8 * sizeof(wchar_t)) == 0) {
+        MoveMemory(path + 2, path + 8, (lstrlenW(path + 8) + 1) * sizeof(wchar_t));
+    } else if (memcmp(path, L"\\\\?\\", 4 * sizeof(wchar_t)) == 0 && path[4] != L'\0' && path[5] == L':') {
+        MoveMemory(path, path + 4, (lstrlenW(path + 4) + 1) * sizeof(wchar_t));
+    }
+}
+
 // The longest full path the file functions take without the long form:
 // a new folder's path must leave room for an 8.3 name.
 static const int kShortPathLimit = MAX_PATH - 12;
+
+static bool isDrivePath(const wchar_t* path) {
+    return ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) && path[1] == L':' &&
+           (path[2] == L'\\' || path[2] == L'/');
+}
+
+static bool isSharePath(const wchar_t* path) {
+    return (path[0] == L'\\' || path[0] == L'/') && (path[1] == L'\\' || path[1] == L'/') && path[2] != L'?' &&
+           path[2] != L'.' && path[2] != L'\0';
+}
 
 bool extendedPath(const wchar_t* path, wchar_t* out, int outSize) {
     if (outSize <= 0) return false;
@@ -52,14 +75,15 @@ bool extendedPath(const wchar_t* path, wchar_t* out, int outSize) {
     int length = lstrlenW(path);
     const wchar_t* prefix = L"";
     const wchar_t* rest = path;
-    bool drive = ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) && path[1] == L':' &&
-                 path[2] == L'\\';
-    bool share = path[0] == L'\\' && path[1] == L'\\' && path[2] != L'?' && path[2] != L'.' && path[2] != L'\0';
-    if (length >= kShortPathLimit && drive) {
-        prefix = L"\\\\?\\";
-    } else if (length >= kShortPathLimit && share) {
-        prefix = L"\\\\?\\UNC\\";
-        rest = path + 2;
+    wchar_t full[kExtendedPathSize];
+    bool drive = isDrivePath(path);
+    if (length >= kShortPathLimit && (drive || isSharePath(path))) {
+        // The long form takes every name literally: "." and ".." and
+        // forward slashes are resolved first, as the file functions would.
+        DWORD made = GetFullPathNameW(path, kExtendedPathSize, full, nullptr);
+        if (made == 0 || made >= static_cast<DWORD>(kExtendedPathSize)) return false;
+        prefix = drive ? L"\\\\?\\" : L"\\\\?\\UNC\\";
+        rest = drive ? full : full + 2;
     }
     int prefixLength = lstrlenW(prefix);
     int restLength = lstrlenW(rest);
@@ -70,10 +94,21 @@ bool extendedPath(const wchar_t* path, wchar_t* out, int outSize) {
 }
 
 bool fitsCodePage(const wchar_t* text) {
-    UINT codePage = GetACP();
+    return fitsCodePage(text, GetACP());
+}
+
+bool fitsCodePage(const wchar_t* text, UINT codePage) {
     // With UTF-8 as the system's code page (an option of Windows 10 and
-    // later) every text fits, and the call refuses the flags below.
-    if (codePage == CP_UTF8) return true;
+    // later) every text could be written, but read back in the code page
+    // of another system, another user or the same one with the option
+    // turned off, every text outside ASCII would come out garbled: only
+    // ASCII counts as fitting there.
+    if (codePage == CP_UTF8) {
+        for (const wchar_t* c = text; *c != L'\0'; ++c) {
+            if (*c >= 0x80) return false;
+        }
+        return true;
+    }
     // In pieces, so that no text is too long for the room here; a piece
     // never ends inside a surrogate pair.
     const int kPiece = 256;
@@ -169,6 +204,12 @@ bool SectionValues::find(const wchar_t* name, const wchar_t*& value, int& length
         const wchar_t* end = equals;
         while (start < end && isProfileBlank(*start)) ++start;
         while (end > start && isProfileBlank(end[-1])) --end;
+        // The profile functions may match a name outside ASCII to one of
+        // ours by rules of their own (case and width): any such name is
+        // left to them.
+        for (const wchar_t* c = start; c < end; ++c) {
+            if (*c >= 0x80) return false;
+        }
         if (end - start != nameLength) continue;
         bool same = true;
         for (int i = 0; i < nameLength && same; ++i) same = asciiLower(start[i]) == asciiLower(name[i]);
@@ -271,4 +312,24 @@ bool valueNeedsQuoting(const wchar_t* value, int length) {
     if (isBlank(value[0]) || isBlank(value[length - 1])) return true;
     wchar_t first = value[0];
     return length >= 2 && (first == L'"' || first == L'\'') && value[length - 1] == first;
+}
+
+// Ordinal comparison ignoring case, as the file system compares names:
+// Vista and later have it; before them, both are upper-cased character by
+// character and compared as they are.
+using CompareOrdinalFunction = int(WINAPI*)(LPCWSTR, int, LPCWSTR, int, BOOL);
+
+bool samePathText(const wchar_t* a, const wchar_t* b) {
+    static CompareOrdinalFunction compare =
+        systemFunction<CompareOrdinalFunction>(GetModuleHandleW(L"kernel32.dll"), "CompareStringOrdinal");
+    if (compare != nullptr) return compare(a, -1, b, -1, TRUE) == CSTR_EQUAL;
+    int length = lstrlenW(a);
+    if (length != lstrlenW(b)) return false;
+    for (int i = 0; i < length; ++i) {
+        wchar_t x = a[i], y = b[i];
+        CharUpperBuffW(&x, 1);
+        CharUpperBuffW(&y, 1);
+        if (x != y) return false;
+    }
+    return true;
 }

@@ -3,6 +3,8 @@
 // launcher can use it under its no-allocation rule.
 #pragma once
 
+#include <windows.h>
+
 // The settings file, beside the programs. Both programs spell it this way;
 // the file system does not tell the spellings apart.
 constexpr wchar_t kSettingsFileName[] = L"qztamlo.ini";
@@ -111,8 +113,19 @@ struct FilePath {
 };
 
 // True when text survives the system's code page unchanged: no character
-// is replaced by "?" or by a look-alike.
+// is replaced by "?" or by a look-alike. Where that code page is UTF-8,
+// only ASCII fits: the file is read elsewhere in other code pages.
 bool fitsCodePage(const wchar_t* text);
+bool fitsCodePage(const wchar_t* text, UINT codePage);
+
+// path in its plain form when it is in the long one ("\\?\C:\..." and
+// "\\?\UNC\server\..."), changed in place; any other path stays.
+void plainPath(wchar_t* path);
+
+// Whether two paths name the same file by their text: ordinal, ignoring
+// case, as the file system compares names (so "é" and "e" with its
+// combining accent differ, as they do on the disk).
+bool samePathText(const wchar_t* a, const wchar_t* b);
 
 // Room, in characters, for one entry section read whole: its values at the
 // longest the editor reads (kEntryValueBufferSize) with their names.

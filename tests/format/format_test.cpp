@@ -99,6 +99,9 @@ TEST(Paths, LongPathsInTheFormTheFileFunctionsTake) {
         {edge, L"\\\\?\\" + edge},
         {edge.substr(0, edge.size() - 1), edge.substr(0, edge.size() - 1)},
         {L"\\\\?\\" + deep, L"\\\\?\\" + deep},  // already long: as it is
+        // The long form takes names literally: resolved first.
+        {deep + L"\\..\\.\\x.ini", L"\\\\?\\" + deep.substr(0, deep.rfind(L'\\')) + L"\\x.ini"},
+        {L"C:/" + std::wstring(300, L'd') + L"/a.ini", L"\\\\?\\C:\\" + std::wstring(300, L'd') + L"\\a.ini"},
         {L"relative\\" + std::wstring(300, L'r'), L"relative\\" + std::wstring(300, L'r')},
     };
     for (const Case& c : cases) {
@@ -130,6 +133,13 @@ TEST(CodePage, OnlyTextsThatComeBackUnchangedFit) {
         {kOutsideCodePage, false},
     };
     for (const Case& c : cases) EXPECT_EQ(fitsCodePage(c.text), c.fits) << utf8Of(c.text);
+    // Where the system's code page is UTF-8, only ASCII counts as fitting:
+    // any other text would be read elsewhere in another code page.
+    const struct {
+        const wchar_t* text;
+        bool fits;
+    } utf8Cases[] = {{L"", true}, {L"notepad.exe", true}, {L"メモ帳", false}, {kOutsideCodePage, false}};
+    for (const auto& c : utf8Cases) EXPECT_EQ(fitsCodePage(c.text, CP_UTF8), c.fits) << utf8Of(c.text);
     // Past the pieces the text is checked in.
     // (gtest spells each checked expression out in the code page: texts
     // outside it stay out of the checks' own lines.)
@@ -139,6 +149,43 @@ TEST(CodePage, OnlyTextsThatComeBackUnchangedFit) {
     EXPECT_TRUE(fitsCodePage(fitting.c_str()));
     EXPECT_FALSE(fitsCodePage(pairAtTheCut.c_str()));
     EXPECT_FALSE(fitsCodePage(lateAccent.c_str()));
+}
+
+TEST(Paths, TheLongFormOfTheProgramsOwnPathIsMadePlain) {
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* plain;
+    } cases[] = {
+        {L"C:\\a\\qztamlo.exe", L"C:\\a\\qztamlo.exe"},
+        {L"\\\\?\\C:\\a\\qztamlo.exe", L"C:\\a\\qztamlo.exe"},
+        {L"\\\\?\\UNC\\server\\share\\qztamlo.exe", L"\\\\server\\share\\qztamlo.exe"},
+        {L"\\\\?\\Volume{0}\\qztamlo.exe", L"\\\\?\\Volume{0}\\qztamlo.exe"},  // no plain form
+        {L"\\\\server\\share\\qztamlo.exe", L"\\\\server\\share\\qztamlo.exe"},
+    };
+    for (const Case& c : cases) {
+        wchar_t path[kPathSize];
+        lstrcpyW(path, c.path);
+        plainPath(path);
+        EXPECT_EQ(std::wstring(path), c.plain) << utf8Of(c.path);
+    }
+}
+
+// Paths are compared as the file system compares names: case aside,
+// character by character, not by the rules of a language.
+TEST(Paths, SamePathTextIsOrdinalIgnoringCase) {
+    struct Case {
+        const wchar_t* a;
+        const wchar_t* b;
+        bool same;
+    } cases[] = {
+        {L"C:\\Tools\\a.exe", L"c:\\tools\\A.EXE", true},
+        {L"C:\\Café\\a.exe", L"C:\\CAFÉ\\a.exe", true},
+        {L"C:\\Café\\a.exe", L"C:\\Cafe\u0301\\a.exe", false},  // the accent as a combining mark
+        {L"C:\\Ca\u00ADfe", L"C:\\Cafe", false},                   // a soft hyphen
+        {L"C:\\ｱ", L"C:\\ア", false},                               // half and full width
+        {L"C:\\a.exe", L"C:\\a.exe ", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(samePathText(c.a, c.b), c.same) << utf8Of(c.a) << " / " << utf8Of(c.b);
 }
 
 TEST(Quoting, OnlyValuesTheProfileReaderWouldAlter) {
@@ -413,18 +460,37 @@ TEST_F(EntryFile, AFileWithoutEntriesTurnsUnicodeWithTheFirstTextOutsideTheCodeP
     const std::string first =
         unicodeBytes(L"[1]\r\nKey=E\r\nShift=0\r\nFile=x.exe\r\nDir=\r\nParam=\r\nTitle=€\r\n[2]\r\nKey=\r\n");
     EXPECT_EQ(readFile(path), first);
-    // A file written in UTF-8 with its mark by hand is read as such, and
-    // turns into UTF-16 the same way.
-    writeFile(path, "\xEF\xBB\xBF[1]\r\nKey=A\r\nTitle=" + utf8Of(L"é表") + "\r\n");
-    StoredEntry back[kMaxEntries];
-    ASSERT_EQ(load(back), 1);
-    const std::wstring title = L"é表";
-    EXPECT_EQ(back[0].title, title);
-    back[0].file = L"€.exe";
-    ASSERT_EQ(save(back), 0u);
-    const std::string second =
-        unicodeBytes(L"[1]\r\nKey=A\r\nTitle=é表\r\nShift=0\r\nFile=€.exe\r\nDir=\r\nParam=\r\n[2]\r\nKey=\r\n");
-    EXPECT_EQ(readFile(path), second);
+}
+
+// A file made Unicode by hand in a form Windows may not read (a UTF-8 mark,
+// UTF-16 big-endian: what text editors offer) turns into UTF-16
+// little-endian at the first save, whatever its texts. Wine reads both
+// forms, so the entries load here; Windows' reading of them is not shown.
+TEST_F(EntryFile, AFileMadeUnicodeByHandInAnotherFormTurnsIntoTheUsualOne) {
+    const std::wstring text = L"[1]\r\nKey=A\r\nTitle=表\r\n[Other]\r\nKept=ü\r\n";
+    std::string bigEndian = "\xFE\xFF";
+    for (wchar_t c : text) {
+        bigEndian += static_cast<char>(c >> 8);
+        bigEndian += static_cast<char>(c & 0xFF);
+    }
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8Of(text)},
+        {"UTF-16 big-endian", bigEndian},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path, c.bytes);
+        StoredEntry back[kMaxEntries];
+        ASSERT_EQ(load(back), 1);
+        back[0].file = L"x.exe";
+        ASSERT_EQ(save(back), 0u);
+        const std::string expected = unicodeBytes(L"[1]\r\nKey=A\r\nTitle=表\r\nShift=0\r\nFile=x.exe\r\nDir=\r\n"
+                                                  L"Param=\r\n[Other]\r\nKept=ü\r\n[2]\r\nKey=\r\n");
+        EXPECT_EQ(readFile(path), expected);
+    }
 }
 
 // The profile functions may take a path longer than MAX_PATH, or answer
@@ -530,6 +596,9 @@ TEST(SectionValues, GiveWhatTheProfileFunctionsGiveForEveryKeyAndBufferSize) {
         {"halves of surrogate pairs", L"[1]\r\nKey=N\r\nTitle=\xD83D\r\nFile=\xDE00x\r\nParam=😀\xD83D\r\n"},
         {"a key outside ASCII", L"[1]\r\nKey=é\r\nShift=1\r\n[2]\r\nKey=ソ\r\n"},
         {"a value that fills the buffer", L"[1]\r\nKey=N\r\nTitle=" + std::wstring(1022, L'é') + L"😀\r\n"},
+        // Names other rules of case or width could take for ours.
+        {"names outside ASCII", L"[1]\r\n\u212Aey=N\r\nKey=M\r\n\u017Fhift=2\r\nF\u0131le=x\r\n"
+                                L"Ｔｉｔｌｅ=w\r\nTitle=t\r\n"},
     };
     struct Case {
         std::string what;
