@@ -14,7 +14,10 @@ bool startCom(ComSession& com) {
     auto initialize = systemFunction<CoInitializeFunction>(library, "CoInitialize");
     com.uninitialize = systemFunction<CoUninitializeFunction>(library, "CoUninitialize");
     com.createInstance = systemFunction<CoCreateInstanceFunction>(library, "CoCreateInstance");
-    if (initialize == nullptr || com.uninitialize == nullptr || com.createInstance == nullptr) return false;
+    com.freeMemory = systemFunction<CoTaskMemFreeFunction>(library, "CoTaskMemFree");
+    if (initialize == nullptr || com.uninitialize == nullptr || com.createInstance == nullptr ||
+        com.freeMemory == nullptr)
+        return false;
     // S_FALSE (already started on this thread) must be balanced too.
     com.started = SUCCEEDED(initialize(nullptr));
     return true;
@@ -32,6 +35,16 @@ IShellLinkW* newShellLink(const ComSession& com) {
     return link;
 }
 
+// The file the shortcut's item list names, into target (kPathSize, of
+// which the shell fills at most MAX_PATH); false when it names none.
+static bool listedPath(const ComSession& com, IShellLinkW* link, wchar_t* target) {
+    PIDLIST_ABSOLUTE list = nullptr;
+    if (FAILED(link->GetIDList(&list)) || list == nullptr) return false;
+    bool named = SHGetPathFromIDListW(list, target) != FALSE && target[0] != L'\0';
+    com.freeMemory(list);
+    return named;
+}
+
 // IShellLink::Resolve, which could search for a moved target and show a
 // box, is never called.
 bool readShortcut(const ComSession& com, const wchar_t* shortcut, wchar_t* target, wchar_t* arguments,
@@ -41,11 +54,12 @@ bool readShortcut(const ComSession& com, const wchar_t* shortcut, wchar_t* targe
     bool found = false;
     IPersistFile* file = nullptr;
     if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        // S_FALSE: a shortcut to something that is no file.
-        if (SUCCEEDED(file->Load(FilePath(shortcut).text, STGM_READ)) &&
-            link->GetPath(target, kPathSize, nullptr, 0) == S_OK) {
-            found = true;
-            if (arguments != nullptr && FAILED(link->GetArguments(arguments, argumentsSize))) arguments[0] = L'\0';
+        if (SUCCEEDED(file->Load(FilePath(shortcut).text, STGM_READ))) {
+            // A list that names no file, or none: the stored path; S_FALSE
+            // there is a shortcut to something that is no file.
+            found = listedPath(com, link, target) || link->GetPath(target, kPathSize, nullptr, 0) == S_OK;
+            if (found && arguments != nullptr && FAILED(link->GetArguments(arguments, argumentsSize)))
+                arguments[0] = L'\0';
         }
         file->Release();
     }

@@ -8,12 +8,14 @@
 
 typedef void(WINAPI* CoUninitializeFunction)();
 typedef HRESULT(WINAPI* CoCreateInstanceFunction)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
+typedef void(WINAPI* CoTaskMemFreeFunction)(LPVOID);
 
 // COM on the calling thread for one look or change: startCom, then endCom
 // whatever it answered.
 struct ComSession {
     CoUninitializeFunction uninitialize = nullptr;
     CoCreateInstanceFunction createInstance = nullptr;
+    CoTaskMemFreeFunction freeMemory = nullptr;
     bool started = false;
 };
 bool startCom(ComSession& com);
@@ -25,7 +27,9 @@ IShellLinkW* newShellLink(const ComSession& com);
 // The target and the arguments a shortcut file stores, exactly as stored
 // (target: kPathSize characters): nothing on the disk is touched beyond
 // the shortcut itself, nothing is searched for and no box shows. False
-// when it names no file.
+// when it names no file. The target is the one its item list names, in
+// UTF-16 on every system; the path it stores besides may be in the code
+// page only (Wine's).
 bool readShortcut(const ComSession& com, const wchar_t* shortcut, wchar_t* target, wchar_t* arguments,
                   int argumentsSize);
 

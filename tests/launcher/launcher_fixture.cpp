@@ -230,16 +230,18 @@ bool MenuInk::checked(int item, const MenuInk& unchecked) const {
 }
 
 void makeShortcut(const std::string& path, const std::string& target, const std::string& arguments) {
-    IShellLinkA* link = nullptr;
+    makeShortcutW(widen(path), widen(target), widen(arguments));
+}
+
+void makeShortcutW(const std::wstring& path, const std::wstring& target, const std::wstring& arguments) {
+    IShellLinkW* link = nullptr;
     IPersistFile* file = nullptr;
-    WCHAR widePath[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, widePath, MAX_PATH);
-    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                            reinterpret_cast<void**>(&link))));
     EXPECT_TRUE(SUCCEEDED(link->SetPath(target.c_str())));
     if (!arguments.empty()) EXPECT_TRUE(SUCCEEDED(link->SetArguments(arguments.c_str())));
     if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        EXPECT_TRUE(SUCCEEDED(file->Save(widePath, TRUE)));
+        EXPECT_TRUE(SUCCEEDED(file->Save(path.c_str(), TRUE)));
         file->Release();
     }
     link->Release();

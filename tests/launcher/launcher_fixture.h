@@ -103,3 +103,4 @@ void mouseAt(POINT at, const std::vector<DWORD>& buttons);
 // A shortcut file at path to target, handing it arguments (COM must be
 // started on the thread).
 void makeShortcut(const std::string& path, const std::string& target, const std::string& arguments = "");
+void makeShortcutW(const std::wstring& path, const std::wstring& target, const std::wstring& arguments = L"");

@@ -205,6 +205,9 @@ std::vector<std::string> startupShortcuts() {
     return names;
 }
 
+// The target as its item list names it, and only without one as its path
+// reads: Wine's GetPath gives the path in the code page alone (which it
+// keeps in the file), so a name outside it comes back as look-alikes.
 ShortcutW readShortcutW(const std::string& name) {
     ShortcutW shortcut;
     IShellLinkW* link = nullptr;
@@ -216,7 +219,13 @@ ShortcutW readShortcutW(const std::string& name) {
     if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
         wchar_t text[1024] = L"";
         if (SUCCEEDED(file->Load(path.c_str(), STGM_READ))) {
-            if (link->GetPath(text, 1024, nullptr, 0) == S_OK) shortcut.target = text;
+            PIDLIST_ABSOLUTE list = nullptr;
+            if (SUCCEEDED(link->GetIDList(&list)) && list != nullptr) {
+                if (SHGetPathFromIDListW(list, text)) shortcut.target = text;
+                CoTaskMemFree(list);
+            }
+            text[0] = L'\0';
+            if (shortcut.target.empty() && link->GetPath(text, 1024, nullptr, 0) == S_OK) shortcut.target = text;
             text[0] = L'\0';
             if (SUCCEEDED(link->GetWorkingDirectory(text, 1024))) shortcut.workingFolder = text;
             text[0] = L'\0';
@@ -424,6 +433,12 @@ TEST_F(StartWithWindowsTest, ItsShortcutInAFolderOutsideTheCodePageIsMadeAndKnow
     choose('W');
     EXPECT_TRUE(waitUntil([&] { return added().empty(); })) << "the shortcut stays";
     EXPECT_FALSE(readMenu().checked(kStartWithWindowsItem, unchecked));
+
+    // One made by hand, without the mark: known by the file it names.
+    makeShortcutW(widen(startupFolder()) + L"\\" + kOutsideCodePage + L".lnk", product.file(L"qztamlo.exe"));
+    EXPECT_TRUE(readMenu().checked(kStartWithWindowsItem, unchecked)) << "the hand-made shortcut is not known";
+    choose('W');
+    EXPECT_TRUE(waitUntil([&] { return added().empty(); })) << "the hand-made shortcut stays";
     stopLauncher();
 }
 
