@@ -489,3 +489,16 @@ bool readEntrySection(const wchar_t* path, int n, StoredEntry& entry) {
     entry.running = readRunningChoice(section);
     return true;
 }
+
+// A value as a reader gets it back: cut to the reader's buffer.
+static bool sameAsRead(const std::wstring& read, const std::wstring& written) {
+    return read == written.substr(0, kEntryValueBufferSize - 1);
+}
+
+bool readsBackAs(const wchar_t* path, int n, const StoredEntry& entry) {
+    StoredEntry back;
+    return readEntrySection(path, n, back) && back.key == entry.key && back.shift == entry.shift &&
+           sameAsRead(back.file, entry.file) && sameAsRead(back.dir, entry.dir) &&
+           sameAsRead(back.param, entry.param) && sameAsRead(back.title, entry.title) &&
+           back.running == entry.running;
+}

@@ -143,6 +143,22 @@ bool tableFitsCodePage(const E* table) {
 // a Unicode form stays as it is. 0 or the error.
 DWORD storeAsUnicode(const wchar_t* path);
 
+// Whether the file at path reads back as entry n: what the profile
+// functions gave back, as far as a reader takes it (kEntryValueBufferSize).
+bool readsBackAs(const wchar_t* path, int n, const StoredEntry& entry);
+
+// The profile functions may answer success and write nothing: Wine's does
+// so for a path longer than MAX_PATH. A copy that does not read back as
+// the table with its terminator never takes the file's place.
+template <class E>
+DWORD checkWritten(const wchar_t* path, const E* table, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!readsBackAs(path, i + 1, table[i])) return ERROR_WRITE_FAULT;
+    }
+    StoredEntry after;
+    return readEntrySection(path, count + 1, after) ? ERROR_WRITE_FAULT : 0;
+}
+
 // Writes the run of occupied places from place 0 (at most kMaxEntries),
 // then the terminator behind it, all or nothing (in Unicode when a text
 // does not fit the code page, see storeAsUnicode): returns 0 when the file
@@ -164,6 +180,7 @@ DWORD saveEntries(const wchar_t* path, const E* table) {
             ++i;
         }
         if (error == 0) error = writeTerminator(copy.path, i + 1);
+        if (error == 0) error = checkWritten(copy.path, table, i);
         return finishSave(target, copy, error);
     });
 }

@@ -136,9 +136,14 @@ void SectionValues::read(const wchar_t* path, int n) {
 }
 
 // What the profile functions may drop at a value's or a name's ends (Wine
-// drops every white-space character and Ctrl+Z).
+// drops every white-space character and Ctrl+Z). Outside ASCII, any space
+// of any script counts, and so does a byte-order mark: taken for a blank,
+// a character only sends the value to the profile functions.
 static bool isProfileBlank(wchar_t c) {
-    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\x1a';
+    if (c < 0x80)
+        return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\x1a';
+    WORD type = 0;
+    return c == 0xFEFF || (GetStringTypeW(CT_CTYPE1, &c, 1, &type) && (type & (C1_SPACE | C1_BLANK)) != 0);
 }
 
 static wchar_t asciiLower(wchar_t c) {

@@ -479,7 +479,7 @@ double editorStart(int plugins, int runs) {
 
 Row editor(int runs) {
     return {"Editor start to main dialog idle, 200 plug-ins against none", editorStart(200, runs),
-            editorStart(0, runs), "ms", "at most 1.5"};
+            editorStart(0, runs), "ms", "at most 1.25"};
 }
 
 }  // namespace

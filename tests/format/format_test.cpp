@@ -1,88 +1,157 @@
 // The settings file format: key spelling, paths, and whole tables written
-// through the real profile functions and read back byte for byte.
+// through the real profile functions and read back byte for byte, in the
+// code page and in UTF-16.
 #include <gtest/gtest.h>
 
 #include "entry_file.h"
 #include "harness.h"
 
+#include <vector>
+
+using harness::kOutsideCodePage;
 using harness::readFile;
 using harness::TempFolder;
+using harness::utf8Of;
+using harness::widen;
 using harness::writeFile;
 
 namespace {
 
 struct KeyForm {
     int code;
-    const char* stored;
+    const wchar_t* stored;
 };
 
 TEST(KeyValue, WritesLettersAndDigitsAsOneCharacterAndTheRestAsNumber) {
-    const KeyForm forms[] = {{'A', "A"}, {'N', "N"}, {'Z', "Z"}, {'0', "0"}, {'9', "9"},
-                             {VK_F1, "#112"}, {'a', "#97"}, {VK_LEFT, "#37"}, {VK_OEM_1, "#186"}, {1, "#1"}};
+    const KeyForm forms[] = {{'A', L"A"}, {'N', L"N"}, {'Z', L"Z"}, {'0', L"0"}, {'9', L"9"},
+                             {VK_F1, L"#112"}, {'a', L"#97"}, {VK_LEFT, L"#37"}, {VK_OEM_1, L"#186"}, {1, L"#1"}};
     for (const KeyForm& form : forms) {
-        char out[kShortValueSize];
+        wchar_t out[kShortValueSize];
         formatKeyValue(form.code, out);
-        EXPECT_STREQ(out, form.stored) << form.code;
-        EXPECT_EQ(parseKeyValue(out), form.code) << form.stored;
+        EXPECT_EQ(std::wstring(out), form.stored) << form.code;
+        EXPECT_EQ(parseKeyValue(out), form.code) << utf8Of(form.stored);
     }
 }
 
 TEST(KeyValue, ReadsEveryStoredForm) {
     const KeyForm forms[] = {
-        {0, ""},        {0, "#"},       {0, "#0"},      {'a', "a"},  // lower case is another key
-        {'N', "Nabc"},  {12, "#12x"},   {0, "#x12"},    {0xFFFF, "#99999999999999999999"},
-        {0x83, "\x83\x5C"},  // a Shift-JIS lead byte, taken unsigned
+        {0, L""},        {0, L"#"},       {0, L"#0"},      {'a', L"a"},  // lower case is another key
+        {'N', L"Nabc"},  {12, L"#12x"},   {0, L"#x12"},    {0xFFFF, L"#99999999999999999999"},
+        // Outside ASCII the first byte of the code-page form, taken unsigned,
+        // as when the file was read in the code page: ソ is 83 5C.
+        {0x83, L"ソ"},
     };
-    for (const KeyForm& form : forms) EXPECT_EQ(parseKeyValue(form.stored), form.code) << form.stored;
+    for (const KeyForm& form : forms) EXPECT_EQ(parseKeyValue(form.stored), form.code) << utf8Of(form.stored);
 }
 
-TEST(Paths, LastBackslashSkipsShiftJisSecondBytes) {
+// Characters whose Shift-JIS form ends in the backslash's byte (ソ is 83 5C,
+// 表 is 95 5C) are no separators, and neither is any half of a surrogate pair.
+TEST(Paths, LastBackslashOfAnyName) {
     struct Case {
-        const char* text;
+        const wchar_t* text;
         int position;
     } cases[] = {
-        {"", -1},
-        {"abc", -1},
-        {"C:\\a\\b.exe", 4},
-        {"C:\\ソフト\\", 9},          // ソ is 83 5C
-        {"C:\\表\\ソ", 5},            // 表 is 95 5C: the separator sits between them
-        {"ソ", -1},
-        {"C:\\dir\\表", 6},
+        {L"", -1},
+        {L"abc", -1},
+        {L"C:\\a\\b.exe", 4},
+        {L"C:\\ソフト\\", 6},
+        {L"C:\\表\\ソ", 4},
+        {L"ソ", -1},
+        {L"C:\\dir\\表", 6},
+        {L"C:\\😀\\é", 5},
     };
-    for (const Case& c : cases) EXPECT_EQ(lastBackslash(c.text), c.position) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(lastBackslash(c.text), c.position) << utf8Of(c.text);
 }
 
 TEST(Paths, BesideTheModuleOrRefusedWhenTooLong) {
-    char out[32];
-    EXPECT_TRUE(pathBeside("C:\\ソフト\\qztamlo.exe", "qzTamlo.ini", out, sizeof out));
-    EXPECT_STREQ(out, "C:\\ソフト\\qzTamlo.ini");
-    EXPECT_TRUE(pathBeside("C:\\a\\b.exe", "01234567890123456789012345", out, sizeof out));  // 31 + 1 bytes
-    EXPECT_FALSE(pathBeside("C:\\a\\b.exe", "012345678901234567890123456", out, sizeof out));
-    EXPECT_STREQ(out, "");
+    wchar_t out[32];
+    EXPECT_TRUE(pathBeside(L"C:\\ソフト\\qztamlo.exe", L"qzTamlo.ini", out, 32));
+    EXPECT_EQ(std::wstring(out), L"C:\\ソフト\\qzTamlo.ini");
+    EXPECT_TRUE(pathBeside(L"C:\\a\\b.exe", L"01234567890123456789012345", out, 32));  // 31 + 1 characters
+    EXPECT_FALSE(pathBeside(L"C:\\a\\b.exe", L"012345678901234567890123456", out, 32));
+    EXPECT_EQ(std::wstring(out), L"");
 }
 
 TEST(Paths, SettingsFileLiesBesideTheRunningProgram) {
-    char own[MAX_PATH];
-    GetModuleFileNameA(nullptr, own, MAX_PATH);
-    char path[MAX_PATH];
-    ASSERT_TRUE(settingsFilePath("qztamlo.ini", path, MAX_PATH));
-    std::string expected(own, lastBackslash(own) + 1);
-    EXPECT_EQ(path, expected + "qztamlo.ini");
-    char tiny[8];
-    EXPECT_FALSE(settingsFilePath("qztamlo.ini", tiny, sizeof tiny));
+    wchar_t own[MAX_PATH];
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    wchar_t path[kPathSize];
+    ASSERT_TRUE(settingsFilePath(L"qztamlo.ini", path, kPathSize));
+    std::wstring expected(own, lastBackslash(own) + 1);
+    EXPECT_EQ(std::wstring(path), expected + L"qztamlo.ini");
+    wchar_t tiny[8];
+    EXPECT_FALSE(settingsFilePath(L"qztamlo.ini", tiny, 8));
+}
+
+// The file functions take a path of MAX_PATH characters or more only in
+// its long form; the shorter ones are handed on as they are.
+TEST(Paths, LongPathsInTheFormTheFileFunctionsTake) {
+    const std::wstring deep = L"C:\\" + std::wstring(300, L'd') + L"\\qztamlo.ini";
+    const std::wstring share = L"\\\\server\\share\\" + std::wstring(300, L's');
+    const std::wstring edge = L"C:\\" + std::wstring(MAX_PATH - 12 - 3, L'e');  // MAX_PATH - 12 characters
+    struct Case {
+        std::wstring path;
+        std::wstring form;
+    } cases[] = {
+        {L"C:\\a\\qztamlo.ini", L"C:\\a\\qztamlo.ini"},
+        {deep, L"\\\\?\\" + deep},
+        {share, L"\\\\?\\UNC\\server\\share\\" + std::wstring(300, L's')},
+        {edge, L"\\\\?\\" + edge},
+        {edge.substr(0, edge.size() - 1), edge.substr(0, edge.size() - 1)},
+        {L"\\\\?\\" + deep, L"\\\\?\\" + deep},  // already long: as it is
+        {L"relative\\" + std::wstring(300, L'r'), L"relative\\" + std::wstring(300, L'r')},
+    };
+    for (const Case& c : cases) {
+        wchar_t out[kExtendedPathSize];
+        ASSERT_TRUE(extendedPath(c.path.c_str(), out, kExtendedPathSize)) << utf8Of(c.path);
+        EXPECT_EQ(std::wstring(out), c.form) << utf8Of(c.path);
+    }
+    wchar_t small[310];
+    EXPECT_FALSE(extendedPath(deep.c_str(), small, 310));
+    EXPECT_EQ(std::wstring(small), L"");
+}
+
+TEST(CodePage, OnlyTextsThatComeBackUnchangedFit) {
+    // The tests run with code page 932.
+    ASSERT_EQ(GetACP(), 932u);
+    struct Case {
+        const wchar_t* text;
+        bool fits;
+    } cases[] = {
+        {L"", true},
+        {L"notepad.exe", true},
+        {L"C:\\ソフト\\メモ帳 表.exe", true},
+        {L"ｱｲｳ", true},             // half-width katakana
+        {L"Café", false},           // é has only a look-alike (e) in 932
+        {L"€", false},
+        {L"한글", false},
+        {L"😀", false},             // a surrogate pair
+        {L"\u00A5", false},        // the yen sign: 932 has it only as the backslash's byte
+        {kOutsideCodePage, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fitsCodePage(c.text), c.fits) << utf8Of(c.text);
+    // Past the pieces the text is checked in.
+    // (gtest spells each checked expression out in the code page: texts
+    // outside it stay out of the checks' own lines.)
+    const std::wstring fitting = std::wstring(255, L'a') + L"表" + std::wstring(600, L'b');
+    const std::wstring pairAtTheCut = std::wstring(255, L'a') + L"😀" + std::wstring(600, L'b');
+    const std::wstring lateAccent = std::wstring(900, L'a') + L"é";
+    EXPECT_TRUE(fitsCodePage(fitting.c_str()));
+    EXPECT_FALSE(fitsCodePage(pairAtTheCut.c_str()));
+    EXPECT_FALSE(fitsCodePage(lateAccent.c_str()));
 }
 
 TEST(Quoting, OnlyValuesTheProfileReaderWouldAlter) {
     struct Case {
-        const char* value;
+        const wchar_t* value;
         bool quoted;
     } cases[] = {
-        {"", false},           {"notepad.exe", false},  {"\"C:\\My Files\\a.txt\"", true},
-        {"'x'", true},         {"\"a'", false},         {" lead", true},
-        {"trail ", true},      {"\tab", true},          {"\"", false},
-        {"a \"b\"", false},    {"\"a\" b", false},     {"メモ帳", false},
+        {L"", false},           {L"notepad.exe", false},  {L"\"C:\\My Files\\a.txt\"", true},
+        {L"'x'", true},         {L"\"a'", false},         {L" lead", true},
+        {L"trail ", true},      {L"\tab", true},          {L"\"", false},
+        {L"a \"b\"", false},    {L"\"a\" b", false},     {L"メモ帳", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(valueNeedsQuoting(c.value, lstrlenA(c.value)), c.quoted) << c.value;
+    for (const Case& c : cases) EXPECT_EQ(valueNeedsQuoting(c.value, lstrlenW(c.value)), c.quoted) << utf8Of(c.value);
 }
 
 // A settings file in a fresh folder of its own.
@@ -90,10 +159,11 @@ class EntryFile : public ::testing::Test {
 protected:
     TempFolder folder{"format"};
     std::string path = folder.file("qztamlo.ini");
+    std::wstring widePath = widen(path);
     StoredEntry table[kMaxEntries];
 
-    static StoredEntry entry(int key, int shift, const char* file, const char* title = "", const char* dir = "",
-                             const char* param = "") {
+    static StoredEntry entry(int key, int shift, const std::wstring& file, const std::wstring& title = L"",
+                             const std::wstring& dir = L"", const std::wstring& param = L"") {
         StoredEntry e;
         e.key = key;
         e.shift = shift;
@@ -104,23 +174,24 @@ protected:
         return e;
     }
 
-    int load(StoredEntry* into) { return loadEntries(path.c_str(), into); }
+    int load(StoredEntry* into) { return loadEntries(widePath.c_str(), into); }
+    DWORD save(const StoredEntry* from) { return saveEntries(widePath.c_str(), from); }
 };
 
 TEST_F(EntryFile, OneEntryIsWrittenExactlyAsTheExample) {
-    table[0] = entry('N', 0, "notepad.exe", "メモ帳");
-    saveEntries(path.c_str(), table);
+    table[0] = entry('N', 0, L"notepad.exe", L"メモ帳");
+    save(table);
     EXPECT_EQ(readFile(path),
               "[1]\r\nKey=N\r\nShift=0\r\nFile=notepad.exe\r\nDir=\r\nParam=\r\nTitle=メモ帳\r\n"
               "[2]\r\nKey=\r\n");
     StoredEntry back[kMaxEntries];
     ASSERT_EQ(load(back), 1);
     EXPECT_EQ(back[0].key, 'N');
-    EXPECT_EQ(back[0].title, "メモ帳");
+    EXPECT_EQ(back[0].title, L"メモ帳");
 }
 
 TEST_F(EntryFile, EmptyTableIsOnlyTheTerminator) {
-    saveEntries(path.c_str(), table);
+    save(table);
     EXPECT_EQ(readFile(path), "[1]\r\nKey=\r\n");
     EXPECT_EQ(load(table), 0);
 }
@@ -131,10 +202,10 @@ TEST_F(EntryFile, MissingFileReadsAsNoEntries) {
 }
 
 TEST_F(EntryFile, EveryValueReadsBackAsWritten) {
-    table[0] = entry(VK_F1, 6, "C:\\Program Files\\ソフト\\表.exe", "表ソ", "C:\\ソ", "\"C:\\My Files\\a.txt\"");
-    table[1] = entry('7', 10, " lead", "trail ", "'q'", "\t");
-    table[2] = entry(VK_LEFT, 8, "\"", "a \"b\"", "", "x");
-    saveEntries(path.c_str(), table);
+    table[0] = entry(VK_F1, 6, L"C:\\Program Files\\ソフト\\表.exe", L"表ソ", L"C:\\ソ", L"\"C:\\My Files\\a.txt\"");
+    table[1] = entry('7', 10, L" lead", L"trail ", L"'q'", L"\t");
+    table[2] = entry(VK_LEFT, 8, L"\"", L"a \"b\"", L"", L"x");
+    save(table);
     StoredEntry back[kMaxEntries];
     ASSERT_EQ(load(back), 3);
     for (int i = 0; i < 3; ++i) {
@@ -154,10 +225,10 @@ TEST_F(EntryFile, EveryValueReadsBackAsWritten) {
 }
 
 TEST_F(EntryFile, ThirtyEntriesPutTheTerminatorIntoSection31) {
-    for (int i = 0; i < kMaxEntries; ++i) table[i] = entry('A' + i % 26, 0, "f.exe");
+    for (int i = 0; i < kMaxEntries; ++i) table[i] = entry('A' + i % 26, 0, L"f.exe");
     // Section 31 holds a key, which no reader may take.
     writeFile(path, "[31]\r\nKey=Q\r\nFile=x\r\n");
-    saveEntries(path.c_str(), table);
+    save(table);
     char value[16];
     GetPrivateProfileStringA("31", "Key", "?", value, sizeof value, path.c_str());
     EXPECT_STREQ(value, "");
@@ -168,11 +239,11 @@ TEST_F(EntryFile, ThirtyEntriesPutTheTerminatorIntoSection31) {
 }
 
 TEST_F(EntryFile, FewerEntriesOverALongerFileLeaveTheRestBehindTheTerminator) {
-    for (int i = 0; i < 10; ++i) table[i] = entry('0' + i, 0, "old.exe", "old");
-    saveEntries(path.c_str(), table);
+    for (int i = 0; i < 10; ++i) table[i] = entry('0' + i, 0, L"old.exe", L"old");
+    save(table);
     for (int i = 3; i < 10; ++i) table[i] = StoredEntry();
-    table[0].title = "new";
-    saveEntries(path.c_str(), table);
+    table[0].title = L"new";
+    save(table);
     std::string bytes = readFile(path);
     EXPECT_NE(bytes.find("[1]\r\nKey=0\r\nShift=0\r\nFile=old.exe\r\nDir=\r\nParam=\r\nTitle=new\r\n"),
               std::string::npos);
@@ -208,33 +279,33 @@ TEST_F(EntryFile, ShiftIsKeptAsTheSameNumber) {
     EXPECT_EQ(table[0].shift, 0);
     EXPECT_EQ(table[1].shift, -3);
     EXPECT_EQ(table[2].shift, 0);
-    saveEntries(path.c_str(), table);
+    save(table);
     EXPECT_NE(readFile(path).find("[2]\r\nKey=B\r\nShift=-3\r\n"), std::string::npos);
 }
 
 TEST_F(EntryFile, AFreeSlotEndsWhatIsWritten) {
-    table[0] = entry('A', 0, "a.exe");
-    table[1] = entry('B', 0, "b.exe");
-    table[3] = entry('D', 0, "d.exe");
-    saveEntries(path.c_str(), table);
+    table[0] = entry('A', 0, L"a.exe");
+    table[1] = entry('B', 0, L"b.exe");
+    table[3] = entry('D', 0, L"d.exe");
+    save(table);
     std::string bytes = readFile(path);
     EXPECT_NE(bytes.find("[3]\r\nKey=\r\n"), std::string::npos);
     EXPECT_EQ(bytes.find("[4]"), std::string::npos);
 }
 
 TEST_F(EntryFile, LongValuesAreCutToTheReadBuffer) {
-    table[0] = entry('A', 0, std::string(1500, 'x').c_str());
-    saveEntries(path.c_str(), table);
+    table[0] = entry('A', 0, std::wstring(1500, L'x'));
+    save(table);
     StoredEntry back[kMaxEntries];
     ASSERT_EQ(load(back), 1);
-    EXPECT_EQ(back[0].file, std::string(kEntryValueBufferSize - 1, 'x'));
+    EXPECT_EQ(back[0].file, std::wstring(kEntryValueBufferSize - 1, L'x'));
 }
 
 // Two programs saving one file at once (two sessions, two machines on a
 // synchronised folder): each save writes a copy of its own, and the file
 // ends as one of the two tables whole, never a mix or a half.
 struct ConcurrentSave {
-    const char* path;
+    const wchar_t* path;
     const StoredEntry* table;
     HANDLE go;
     DWORD error;
@@ -250,22 +321,32 @@ DWORD WINAPI saveWhenTold(void* parameter) {
 TEST_F(EntryFile, TwoSavesAtOnceLeaveOneOfTheTwoTablesWhole) {
     StoredEntry first[kMaxEntries];
     StoredEntry second[kMaxEntries];
-    for (int i = 0; i < kMaxEntries; ++i) first[i] = entry('A' + i % 26, 0, "first.exe", "first");
-    for (int i = 0; i < 20; ++i) second[i] = entry('0' + i % 10, 2, "second.exe", "second", "C:\\d", "-p");
+    for (int i = 0; i < kMaxEntries; ++i) first[i] = entry('A' + i % 26, 0, L"first.exe", L"first");
+    for (int i = 0; i < 20; ++i) second[i] = entry('0' + i % 10, 2, L"second.exe", L"second", L"C:\\d", L"-p");
     const std::string base = "[1]\r\nKey=Q\r\nFile=base.exe\r\n[Other]\r\nKept=yes\r\n";
     writeFile(path, base);
-    ASSERT_EQ(saveEntries(path.c_str(), first), 0u);
+    ASSERT_EQ(save(first), 0u);
     const std::string firstBytes = readFile(path);
     writeFile(path, base);
-    ASSERT_EQ(saveEntries(path.c_str(), second), 0u);
+    ASSERT_EQ(save(second), 0u);
     const std::string secondBytes = readFile(path);
     ASSERT_NE(firstBytes, secondBytes);
+    // A save that met the other's finished file begins again from it, and
+    // lands on top of it: the outcome of the two saves one after the other.
+    // A shorter table then leaves the longer one's last sections behind its
+    // terminator, where no reader looks.
+    ASSERT_EQ(save(first), 0u);
+    const std::string secondThenFirst = readFile(path);
+    writeFile(path, base);
+    ASSERT_EQ(save(first), 0u);
+    ASSERT_EQ(save(second), 0u);
+    const std::string firstThenSecond = readFile(path);
     HANDLE go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
         writeFile(path, base);
         ResetEvent(go);
-        ConcurrentSave saves[2] = {{path.c_str(), first, go, 1}, {path.c_str(), second, go, 1}};
+        ConcurrentSave saves[2] = {{widePath.c_str(), first, go, 1}, {widePath.c_str(), second, go, 1}};
         HANDLE threads[2];
         for (int t = 0; t < 2; ++t) threads[t] = CreateThread(nullptr, 0, saveWhenTold, &saves[t], 0, nullptr);
         SetEvent(go);
@@ -274,7 +355,9 @@ TEST_F(EntryFile, TwoSavesAtOnceLeaveOneOfTheTwoTablesWhole) {
         EXPECT_EQ(saves[0].error, 0u);
         EXPECT_EQ(saves[1].error, 0u);
         std::string left = readFile(path);
-        EXPECT_TRUE(left == firstBytes || left == secondBytes) << left;
+        EXPECT_TRUE(left == firstBytes || left == secondBytes || left == firstThenSecond ||
+                    left == secondThenFirst)
+            << left;
         WIN32_FIND_DATAA found;
         HANDLE search = FindFirstFileA(folder.file("qzt*.tmp").c_str(), &found);
         EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a copy was left: " << found.cFileName;
@@ -283,15 +366,107 @@ TEST_F(EntryFile, TwoSavesAtOnceLeaveOneOfTheTwoTablesWhole) {
     CloseHandle(go);
 }
 
+// A file's bytes in the Unicode form the profile functions read and write:
+// UTF-16 little-endian behind its byte-order mark.
+std::string unicodeBytes(const std::wstring& text) {
+    std::string bytes = "\xFF\xFE";
+    bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    return bytes;
+}
+
+// A table whose texts all fit the code page is written in it, byte for
+// byte as before; one text that does not turns the whole file into UTF-16,
+// every other section and value kept; a Unicode file stays Unicode.
+TEST_F(EntryFile, TheFileTurnsUnicodeOnlyWhenATextDoesNotFitTheCodePage) {
+    const std::wstring name = std::wstring(L"C:\\") + kOutsideCodePage + L"\\a.exe";
+    writeFile(path, "[Other]\r\nKept=表ソ\r\n[1]\r\nKey=Q\r\nFile=old.exe\r\nTitle=古い\r\n");
+    table[0] = entry('N', 0, L"notepad.exe", L"メモ帳");
+    table[1] = entry('K', 2, name, kOutsideCodePage, std::wstring(L"C:\\") + kOutsideCodePage, L"-p \"é\"");
+    ASSERT_EQ(save(table), 0u);
+    const std::wstring expected = std::wstring(L"[Other]\r\nKept=表ソ\r\n") +
+                                  L"[1]\r\nKey=N\r\nFile=notepad.exe\r\nTitle=メモ帳\r\nShift=0\r\nDir=\r\nParam=\r\n"
+                                  L"[2]\r\nKey=K\r\nShift=2\r\nFile=" + name + L"\r\nDir=C:\\" + kOutsideCodePage +
+                                  L"\r\nParam=-p \"é\"\r\nTitle=" + kOutsideCodePage + L"\r\n[3]\r\nKey=\r\n";
+    EXPECT_EQ(readFile(path), unicodeBytes(expected));
+    StoredEntry back[kMaxEntries];
+    ASSERT_EQ(load(back), 2);
+    EXPECT_EQ(back[1].file, name);
+    EXPECT_EQ(back[1].title, kOutsideCodePage);
+    EXPECT_EQ(back[1].param, table[1].param);
+    // An older release reads the file through the code-page functions:
+    // every text that fits comes out right.
+    char title[64] = "";
+    GetPrivateProfileStringA("1", "Title", "", title, sizeof title, path.c_str());
+    EXPECT_STREQ(title, "メモ帳");
+
+    // Every text fits again: the file stays Unicode.
+    table[1] = entry('K', 2, L"b.exe", L"表");
+    ASSERT_EQ(save(table), 0u);
+    EXPECT_EQ(readFile(path).substr(0, 2), "\xFF\xFE");
+    ASSERT_EQ(load(back), 2);
+    EXPECT_EQ(back[1].title, L"表");
+}
+
+TEST_F(EntryFile, AFileWithoutEntriesTurnsUnicodeWithTheFirstTextOutsideTheCodePage) {
+    table[0] = entry('E', 0, L"x.exe", L"€");
+    ASSERT_EQ(save(table), 0u);
+    const std::string first =
+        unicodeBytes(L"[1]\r\nKey=E\r\nShift=0\r\nFile=x.exe\r\nDir=\r\nParam=\r\nTitle=€\r\n[2]\r\nKey=\r\n");
+    EXPECT_EQ(readFile(path), first);
+    // A file written in UTF-8 with its mark by hand is read as such, and
+    // turns into UTF-16 the same way.
+    writeFile(path, "\xEF\xBB\xBF[1]\r\nKey=A\r\nTitle=" + utf8Of(L"é表") + "\r\n");
+    StoredEntry back[kMaxEntries];
+    ASSERT_EQ(load(back), 1);
+    const std::wstring title = L"é表";
+    EXPECT_EQ(back[0].title, title);
+    back[0].file = L"€.exe";
+    ASSERT_EQ(save(back), 0u);
+    const std::string second =
+        unicodeBytes(L"[1]\r\nKey=A\r\nTitle=é表\r\nShift=0\r\nFile=€.exe\r\nDir=\r\nParam=\r\n[2]\r\nKey=\r\n");
+    EXPECT_EQ(readFile(path), second);
+}
+
+// The profile functions may take a path longer than MAX_PATH, or answer
+// success without writing a thing (Wine's do, even in the long form): a
+// save there either holds the table or fails with the file unchanged,
+// never reports a save it did not make.
+TEST_F(EntryFile, ASaveDeeperThanMaxPathHoldsTheTableOrFails) {
+    std::wstring deep = L"\\\\?\\" + widePath.substr(0, widePath.rfind(L'\\'));
+    for (wchar_t part = L'a'; deep.size() < MAX_PATH + 20; ++part) {
+        deep += L"\\" + std::wstring(60, part);
+        ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr)) << GetLastError();
+    }
+    const std::wstring longForm = deep + L"\\qztamlo.ini";
+    const std::string before = "[1]\r\nKey=Q\r\nFile=old.exe\r\n[2]\r\nKey=\r\n";
+    harness::writeFileW(longForm, before);
+    const std::wstring plain = longForm.substr(4);
+    table[0] = entry('N', 0, L"notepad.exe", L"メモ帳");
+    DWORD error = saveEntries(plain.c_str(), table);
+    StoredEntry back[kMaxEntries];
+    if (error == 0) {
+        ASSERT_EQ(loadEntries(plain.c_str(), back), 1);
+        EXPECT_EQ(back[0].file, L"notepad.exe");
+    } else {
+        EXPECT_EQ(harness::readFileW(longForm), before);
+    }
+    // No copy is left behind either way.
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((deep + L"\\qzt*.tmp").c_str(), &found);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE);
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
 // A section read whole gives every value exactly as the profile functions
-// give it one by one, whatever the file holds: the section's lines are
-// taken only where they are sure to give the same.
+// give it one by one, whatever the file holds, in the code page or in
+// UTF-16: the section's lines are taken only where they are sure to give
+// the same.
 TEST(SectionValues, GiveWhatTheProfileFunctionsGiveForEveryKeyAndBufferSize) {
     const std::string longValue = std::string(510, 'x') + "表ソ" + std::string(600, 'y');
     const struct {
         const char* what;
         std::string file;
-    } cases[] = {
+    } codePageCases[] = {
         {"plain", "[1]\r\nKey=N\r\nShift=2\r\nFile=C:\\ソフト\\表.exe\r\nDir=C:\\\r\nParam=a=b\r\nTitle=メモ帳\r\n"},
         {"blanks around names and values",
          "[1]\r\n Key = N \r\nShift =\t6\r\nFile= a.exe\r\n\tDir=d  \r\nTitle =  a b  \r\n"},
@@ -333,29 +508,55 @@ TEST(SectionValues, GiveWhatTheProfileFunctionsGiveForEveryKeyAndBufferSize) {
         {"a header as a value", "[1]\r\nKey=N\r\nTitle=[2]\r\n[2]\r\nKey=B\r\n"},
         {"a long file", "[2]\r\nKey=B\r\nParam=" + std::string(40000, 'q') + "\r\n[1]\r\nKey=N\r\n"},
     };
-    const char* const names[] = {kKeyKey, kShiftKey, kFileKey, kDirKey, kParamKey, kTitleKey, "Other"};
+    // Texts a Unicode file may hold besides: names outside every code page,
+    // spaces of other scripts, marks and halves of surrogate pairs.
+    const struct {
+        const char* what;
+        std::wstring text;
+    } unicodeCases[] = {
+        {"names outside the code page",
+         std::wstring(L"[1]\r\nKey=N\r\nFile=C:\\") + kOutsideCodePage + L"\\a.exe\r\nTitle=" + kOutsideCodePage +
+             L"\r\nParam=-x \"é\"\r\n"},
+        {"spaces of other scripts", L"[1]\r\nKey=N\r\nTitle=\u3000x\u3000\r\nFile=\u00A0a\u00A0\r\n"
+                                    L"Dir=\u2003d\u2003\r\nParam=\u0085p\u0085\r\n\u3000Shift=2\r\n"},
+        {"marks inside", L"[1]\r\nKey=N\r\nTitle=\uFEFFt\uFEFF\r\nFile=a\u200Bb\r\nParam=\u200B\r\n"},
+        {"halves of surrogate pairs", L"[1]\r\nKey=N\r\nTitle=\xD83D\r\nFile=\xDE00x\r\nParam=😀\xD83D\r\n"},
+        {"a key outside ASCII", L"[1]\r\nKey=é\r\nShift=1\r\n[2]\r\nKey=ソ\r\n"},
+        {"a value that fills the buffer", L"[1]\r\nKey=N\r\nTitle=" + std::wstring(1022, L'é') + L"😀\r\n"},
+    };
+    struct Case {
+        std::string what;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    for (const auto& c : codePageCases) {
+        cases.push_back({c.what, c.file});
+        cases.push_back({std::string(c.what) + " (UTF-16)", unicodeBytes(widen(c.file))});
+    }
+    for (const auto& c : unicodeCases) cases.push_back({std::string(c.what) + " (UTF-16)", unicodeBytes(c.text)});
+    const wchar_t* const names[] = {kKeyKey, kShiftKey, kFileKey, kDirKey, kParamKey, kTitleKey, L"Other"};
     const int sizes[] = {kEntryValueBufferSize, 512, 6, 2, 1};
     TempFolder folder{"section"};
-    std::string path = folder.file("qztamlo.ini");
-    for (const auto& c : cases) {
+    std::wstring path = widen(folder.file("qztamlo.ini"));
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile(path, c.file);
+        harness::writeFileW(path, c.bytes);
         for (int n : {1, 2}) {
             SectionValues section;
             section.read(path.c_str(), n);
-            const std::string sectionName = std::to_string(n);
-            for (const char* name : names) {
-                SCOPED_TRACE("[" + sectionName + "] " + name);
+            const std::wstring sectionName = std::to_wstring(n);
+            for (const wchar_t* name : names) {
+                SCOPED_TRACE("[" + std::to_string(n) + "] " + utf8Of(name));
                 for (int size : sizes) {
-                    std::string expected(size, '\0'), actual(size, '\0');
+                    std::wstring expected(size, L'\0'), actual(size, L'\0');
                     DWORD expectedLength =
-                        GetPrivateProfileStringA(sectionName.c_str(), name, "", &expected[0], size, path.c_str());
+                        GetPrivateProfileStringW(sectionName.c_str(), name, L"", &expected[0], size, path.c_str());
                     int length = section.text(name, &actual[0], size);
                     EXPECT_EQ(length, static_cast<int>(expectedLength)) << size;
-                    EXPECT_EQ(actual.c_str(), expected.substr(0, expected.find('\0'))) << size;
+                    EXPECT_EQ(utf8Of(actual.c_str()), utf8Of(expected.substr(0, expected.find(L'\0')))) << size;
                 }
                 EXPECT_EQ(section.number(name),
-                          static_cast<int>(GetPrivateProfileIntA(sectionName.c_str(), name, 0, path.c_str())));
+                          static_cast<int>(GetPrivateProfileIntW(sectionName.c_str(), name, 0, path.c_str())));
             }
         }
     }
