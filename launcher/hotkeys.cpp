@@ -46,6 +46,7 @@ bool buildLauncherPaths() {
 // first press that looks for them, until the table is read again.
 enum ImageState : BYTE { kImageUnknown, kImageFound, kImageNone };
 static ProgramFile entryPrograms[kMaxEntries];
+static wchar_t programPaths[kMaxEntries][kPathSize];
 static ImageState imageStates[kMaxEntries];
 
 // FNV-1a over the texts' UTF-16 units, each with its terminator.
@@ -328,6 +329,7 @@ void onTakenOverKey(HWND window, WPARAM identifier, LPARAM generation) {
 static const ProgramFile* imageOf(int index) {
     const HotkeyEntry& entry = hotkeyTable[index];
     if (imageStates[index] == kImageUnknown) {
+        entryPrograms[index].path = programPaths[index];
         bool found = entry.param[0] == L'\0' && programImage(entry.file, launcherFolder, entryPrograms[index]);
         imageStates[index] = found ? kImageFound : kImageNone;
     }

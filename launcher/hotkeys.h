@@ -28,7 +28,8 @@ bool buildLauncherPaths();
 bool buildLauncherPaths(const wchar_t* ownPath);
 
 // Reads the settings file into the table and returns the number of entries.
-// settingsPath: in the form the file functions take (extendedPath).
+// settingsPath: in the form the profile functions take (beyond MAX_PATH
+// the long one).
 int readHotkeyTable(const wchar_t* settingsPath);
 
 // readHotkeyTable on the launcher's settings file; an empty table starts the
