@@ -41,8 +41,13 @@ int EntryIcon::extract(const wchar_t* path, int index, int large) {
         DestroyIcon(large ? smallIcon : largeIcon);
         return 1;
     }
-    if (largeIcon != nullptr) DestroyIcon(largeIcon);
-    if (smallIcon != nullptr) DestroyIcon(smallIcon);
+    // One icon of the two is ours to release; with none extracted, what
+    // the call left in the handles is not ours (Wine hands back a handle
+    // another icon still uses), so nothing is destroyed.
+    if (count == 1) {
+        if (largeIcon != nullptr) DestroyIcon(largeIcon);
+        if (smallIcon != nullptr) DestroyIcon(smallIcon);
+    }
     // A path that does not fit would be looked up cut short, as another file.
     if (shell.extractAssociatedIcon != nullptr && lstrlenW(path) < MAX_PATH) {
         wchar_t buffer[MAX_PATH];

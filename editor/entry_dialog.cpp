@@ -1,11 +1,13 @@
 #include "entry_dialog.h"
 
+#include <cderr.h>
 #include <commctrl.h>
 
 #include "editor_constants.h"
 #include "entry_table.h"
 #include "hotkey_check.h"
 #include "plugin_catalogue.h"
+#include "system_function.h"
 
 #ifndef _WIN64
 static_assert(kOpenFileRecordSize == 76, "the open-file record is the 76-byte form");
@@ -24,9 +26,9 @@ static bool fileRunningShown;
 
 bool runEntryDialog(HWND owner, int index) {
     INT_PTR result =
-        DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ENTRY), owner, entryDialogProc, index);
+        DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ENTRY), owner, entryDialogProc, index);
     if (result != -1) return true;
-    MessageBoxA(owner, kEntryDialogFailedText, kErrorCaption, MB_OK | MB_ICONHAND);
+    MessageBoxW(owner, kEntryDialogFailedText, kErrorCaption, MB_OK | MB_ICONHAND);
     return false;
 }
 
@@ -35,25 +37,8 @@ int recordIndexOfRow(int row, bool withCurrentRow) {
     return withCurrentRow ? row - 1 : row;
 }
 
-std::string currentSettingRow(const std::string& pluginName) {
+std::wstring currentSettingRow(const std::wstring& pluginName) {
     return kCurrentSettingPrefix + pluginName + kCurrentSettingSuffix;
-}
-
-bool convertFilter(const char* text, char* out) {
-    int length = lstrlenA(text);
-    if (length + 2 > kFilterBufferSize) return false;
-    CopyMemory(out, text, length + 1);
-    out[length + 1] = '\0';
-    // The second byte of a Shift-JIS character may be 0x7C (ポ is 83 7C):
-    // only a bar that stands alone separates.
-    for (int i = 0; i < length; ++i) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(out[i])) && out[i + 1] != '\0') {
-            ++i;
-        } else if (out[i] == '|') {
-            out[i] = '\0';
-        }
-    }
-    return true;
 }
 
 static RunningChoice chosenRunning(HWND dialog);
@@ -64,71 +49,87 @@ void updateActionControls(HWND dialog) {
     EnableWindow(GetDlgItem(dialog, IDC_PLUGIN_LIST), FALSE);
     if (IsDlgButtonChecked(dialog, IDC_FILE_RADIO)) {
         for (int id : kFileControls) EnableWindow(GetDlgItem(dialog, id), TRUE);
-        if (!fileRunningShown) SendDlgItemMessageA(dialog, IDC_RUNNING, CB_SETCURSEL, fileRunning, 0);
+        if (!fileRunningShown) SendDlgItemMessageW(dialog, IDC_RUNNING, CB_SETCURSEL, fileRunning, 0);
         fileRunningShown = true;
     } else {
         // A plug-in acts on the window in front and has no window of its
         // own to show: it always starts anew.
         if (fileRunningShown) fileRunning = chosenRunning(dialog);
         fileRunningShown = false;
-        SendDlgItemMessageA(dialog, IDC_RUNNING, CB_SETCURSEL, kStartAnother, 0);
+        SendDlgItemMessageW(dialog, IDC_RUNNING, CB_SETCURSEL, kStartAnother, 0);
         if (IsDlgButtonChecked(dialog, IDC_PLUGIN_RADIO)) EnableWindow(GetDlgItem(dialog, IDC_PLUGIN_LIST), TRUE);
     }
 }
 
-bool chooseFile(char* result, HWND owner, const char* title, const char* filter, const char* defaultExtension,
-                const char* initialFolder, DWORD flags) {
-    char filterBuffer[kFilterBufferSize];
-    if (!convertFilter(filter, filterBuffer)) return false;
-    result[0] = '\0';
-    OPENFILENAMEA request = {};
+bool chooseFile(wchar_t* result, HWND owner, const wchar_t* title, const wchar_t* filter,
+                const wchar_t* defaultExtension, const wchar_t* initialFolder, DWORD flags) {
+    result[0] = L'\0';
+    OPENFILENAMEW request = {};
     request.lStructSize = kOpenFileRecordSize;
     request.hwndOwner = owner;
-    request.hInstance = GetModuleHandleA(nullptr);
-    request.lpstrFilter = filterBuffer;
+    request.hInstance = GetModuleHandleW(nullptr);
+    request.lpstrFilter = filter;
     request.lpstrFile = result;
-    request.nMaxFile = MAX_PATH;
+    // A longer choice fails the dialog (FNERR_BUFFERTOOSMALL) rather than
+    // come back cut.
+    request.nMaxFile = kPathSize;
     request.lpstrInitialDir = initialFolder;
     request.lpstrTitle = title;
     request.Flags = flags;
     request.lpstrDefExt = defaultExtension;
-    return GetOpenFileNameA(&request) != 0;
+    return GetOpenFileNameW(&request) != 0;
 }
 
 int CALLBACK folderBrowseCallback(HWND browser, UINT message, LPARAM, LPARAM data) {
-    if (message == BFFM_INITIALIZED) SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, data);
+    if (message == BFFM_INITIALIZED) SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, data);
     return 0;
 }
 
-bool chooseFolder(char* result, HWND owner, const char* prompt, LPCITEMIDLIST root, UINT flags,
-                  const char* initialSelection) {
-    char path[MAX_PATH] = "";
-    BROWSEINFOA request = {};
+FolderChoice folderPathOf(LPCITEMIDLIST item, wchar_t* result) {
+    using PathFromItem = BOOL(WINAPI*)(LPCITEMIDLIST, PWSTR, DWORD, int);
+    auto longForm = systemFunction<PathFromItem>(GetModuleHandleW(kShellLibrary), kPathFromItemFunction);
+    result[0] = L'\0';
+    BOOL named = longForm != nullptr ? longForm(item, result, kPathSize, 0) : SHGetPathFromIDListW(item, result);
+    if (named) return FolderChoice::chosen;
+    result[0] = L'\0';
+    // The shell names no path for an item outside the file system; for a
+    // folder of it, the path did not fit (before Vista: MAX_PATH).
+    SHFILEINFOW info = {};
+    if (SHGetFileInfoW(reinterpret_cast<LPCWSTR>(item), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_ATTRIBUTES) &&
+        (info.dwAttributes & SFGAO_FILESYSTEM)) {
+        return FolderChoice::tooLong;
+    }
+    return FolderChoice::chosen;
+}
+
+FolderChoice chooseFolder(wchar_t* result, HWND owner, const wchar_t* prompt, LPCITEMIDLIST root, UINT flags,
+                          const wchar_t* initialSelection) {
+    result[0] = L'\0';
+    BROWSEINFOW request = {};
     request.hwndOwner = owner;
     request.pidlRoot = root;
     request.lpszTitle = prompt;
     request.ulFlags = flags != 0 ? flags : BIF_RETURNONLYFSDIRS;
-    if (initialSelection != nullptr && initialSelection[0] != '\0') {
+    if (initialSelection != nullptr && initialSelection[0] != L'\0') {
         request.lpfn = folderBrowseCallback;
         request.lParam = reinterpret_cast<LPARAM>(initialSelection);
     }
-    LPITEMIDLIST chosen = SHBrowseForFolderA(&request);
-    if (chosen == nullptr) return false;
+    LPITEMIDLIST chosen = SHBrowseForFolderW(&request);
+    if (chosen == nullptr) return FolderChoice::cancelled;
     IMalloc* allocator = nullptr;
     if (FAILED(SHGetMalloc(&allocator))) {
-        MessageBoxA(owner, kMallocFailedText, kMallocFailedCaption, MB_ICONEXCLAMATION);
-        return false;
+        MessageBoxW(owner, kMallocFailedText, kMallocFailedCaption, MB_ICONEXCLAMATION);
+        return FolderChoice::cancelled;
     }
-    SHGetPathFromIDListA(chosen, path);
+    FolderChoice choice = folderPathOf(chosen, result);
     allocator->Free(chosen);
     allocator->Release();
-    lstrcpyA(result, path);
-    return true;
+    return choice;
 }
 
 static void addCatalogueRows(HWND list) {
     for (const PluginRecord& record : pluginCatalogue) {
-        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(record.name.c_str()));
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(record.name.c_str()));
     }
 }
 
@@ -139,29 +140,29 @@ static void addCatalogueRows(HWND list) {
 static void sizeWindowsKeyPicture(HWND dialog) {
     static HICON picture = nullptr;
     if (picture == nullptr) {
-        picture = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_WINDOWS_KEY),
+        picture = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_WINDOWS_KEY),
                                                 IMAGE_ICON, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
                                                 LR_DEFAULTCOLOR));
     }
     // The dialog's one picture; it has no control number of its own.
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        char windowClass[16] = "";
-        GetClassNameA(child, windowClass, sizeof windowClass);
-        if (lstrcmpiA(windowClass, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-            SendMessageA(child, STM_SETICON, reinterpret_cast<WPARAM>(picture), 0);
+        wchar_t windowClass[16] = L"";
+        GetClassNameW(child, windowClass, sizeof windowClass / sizeof windowClass[0]);
+        if (lstrcmpiW(windowClass, L"Static") == 0 && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            SendMessageW(child, STM_SETICON, reinterpret_cast<WPARAM>(picture), 0);
         }
     }
 }
 
 static void addRunningRows(HWND dialog, RunningChoice choice) {
     HWND box = GetDlgItem(dialog, IDC_RUNNING);
-    for (const char* row : kRunningChoiceRows) SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
-    SendMessageA(box, CB_SETCURSEL, choice, 0);
+    for (const wchar_t* row : kRunningChoiceRows) SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+    SendMessageW(box, CB_SETCURSEL, choice, 0);
 }
 
 // The choice the drop-down shows; no selection reads as the default.
 static RunningChoice chosenRunning(HWND dialog) {
-    LRESULT row = SendDlgItemMessageA(dialog, IDC_RUNNING, CB_GETCURSEL, 0, 0);
+    LRESULT row = SendDlgItemMessageW(dialog, IDC_RUNNING, CB_GETCURSEL, 0, 0);
     return row == kShowWindow || row == kShowOrMinimize ? static_cast<RunningChoice>(row) : kStartAnother;
 }
 
@@ -170,15 +171,15 @@ static void openEntry(HWND dialog, int index) {
     sizeWindowsKeyPicture(dialog);
     const Entry& entry = entryTable[index];
     addRunningRows(dialog, entry.running);
-    char caption[kFieldBufferSize];
-    wsprintfA(caption, kEntryCaptionFormat, index + 1);
-    SetWindowTextA(dialog, caption);
-    SetDlgItemTextA(dialog, IDC_NUMBER_LABEL, caption);
-    SendDlgItemMessageA(dialog, IDC_HOTKEY, HKM_SETRULES, kHotkeyRules, kHotkeyReplacement);
+    wchar_t caption[kDialogTextSize];
+    wsprintfW(caption, kEntryCaptionFormat, index + 1);
+    SetWindowTextW(dialog, caption);
+    SetDlgItemTextW(dialog, IDC_NUMBER_LABEL, caption);
+    SendDlgItemMessageW(dialog, IDC_HOTKEY, HKM_SETRULES, kHotkeyRules, kHotkeyReplacement);
     HWND list = GetDlgItem(dialog, IDC_PLUGIN_LIST);
     currentRowShown = false;
     // A plug-in entry's stored choice is not one (the user wrote it by hand).
-    std::string name = entry.key != 0 ? pluginNameOf(entry.file.c_str(), editorFolder) : std::string();
+    std::wstring name = entry.key != 0 ? pluginNameOf(entry.file.c_str(), editorFolder) : std::wstring();
     fileRunning = name.empty() ? entry.running : kStartAnother;
     fileRunningShown = name.empty();
     if (entry.key == 0) {
@@ -188,41 +189,34 @@ static void openEntry(HWND dialog, int index) {
         return;
     }
     WORD hotkey = MAKEWORD(entry.key & 0xFF, entry.shift & 0xFF);
-    SendDlgItemMessageA(dialog, IDC_HOTKEY, HKM_SETHOTKEY, hotkey, 0);
-    SetDlgItemTextA(dialog, IDC_TITLE, entry.title.c_str());
+    SendDlgItemMessageW(dialog, IDC_HOTKEY, HKM_SETHOTKEY, hotkey, 0);
+    SetDlgItemTextW(dialog, IDC_TITLE, entry.title.c_str());
     if (!name.empty()) {
         CheckDlgButton(dialog, IDC_PLUGIN_RADIO, BST_CHECKED);
-        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(currentSettingRow(name).c_str()));
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(currentSettingRow(name).c_str()));
         currentRowShown = true;
     } else {
         CheckDlgButton(dialog, IDC_FILE_RADIO, BST_CHECKED);
-        SetDlgItemTextA(dialog, IDC_FILE, entry.file.c_str());
-        SetDlgItemTextA(dialog, IDC_DIR, entry.dir.c_str());
-        SetDlgItemTextA(dialog, IDC_PARAM, entry.param.c_str());
+        SetDlgItemTextW(dialog, IDC_FILE, entry.file.c_str());
+        SetDlgItemTextW(dialog, IDC_DIR, entry.dir.c_str());
+        SetDlgItemTextW(dialog, IDC_PARAM, entry.param.c_str());
     }
     addCatalogueRows(list);
-    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
     updateActionControls(dialog);
 }
 
-// The text of a field, or false when the user typed more than a path
-// buffer holds: cutting it would name another file or pass other
-// parameters. Text left as it was read from the settings file stays whole,
-// however long, so an old entry can still be renamed.
-static bool readWholeField(HWND dialog, int id, const std::string& stored, std::string& out) {
+// The text of a field, or false when it is longer than the settings file
+// gives back: cut, it would name another file or pass other parameters,
+// and read back it would be cut all the same.
+static bool readWholeField(HWND dialog, int id, std::wstring& out) {
     HWND field = GetDlgItem(dialog, id);
-    std::string text(static_cast<size_t>(GetWindowTextLengthA(field)) + 1, '\0');
-    GetWindowTextA(field, &text[0], static_cast<int>(text.size()));
-    text.resize(static_cast<size_t>(lstrlenA(text.c_str())));
-    if (text != stored && text.size() >= static_cast<size_t>(kFieldBufferSize)) return false;
+    int length = GetWindowTextLengthW(field);
+    if (length >= kFieldBufferSize) return false;
+    wchar_t text[kFieldBufferSize];
+    GetDlgItemTextW(dialog, id, text, kFieldBufferSize);
     out = text;
     return true;
-}
-
-static std::string readField(HWND dialog, int id) {
-    char text[kFieldBufferSize];
-    GetDlgItemTextA(dialog, id, text, kFieldBufferSize);
-    return text;
 }
 
 // Asks before keeping a key the launcher will fail to register; true when
@@ -230,21 +224,21 @@ static std::string readField(HWND dialog, int id) {
 static bool confirmHotkey(HWND dialog, int key, int shift) {
     HotkeyCheck check = checkHotkey(dialog, editIndex, key, shift);
     if (check.conflict == HotkeyConflict::none) return true;
-    char question[kFieldBufferSize];
+    wchar_t question[kDialogTextSize];
     if (check.conflict == HotkeyConflict::lockKey || check.conflict == HotkeyConflict::maskKey) {
-        const char* text = check.conflict == HotkeyConflict::lockKey ? kLockKeyText : kMaskKeyText;
-        MessageBoxA(dialog, text, kEditorCaption, kLockKeyStyle);
+        const wchar_t* text = check.conflict == HotkeyConflict::lockKey ? kLockKeyText : kMaskKeyText;
+        MessageBoxW(dialog, text, kEditorCaption, kLockKeyStyle);
     } else {
-        if (check.conflict == HotkeyConflict::otherEntry) wsprintfA(question, kSameHotkeyFormat, check.otherSlot + 1);
-        else lstrcpyA(question, kTakenHotkeyText);
-        if (MessageBoxA(dialog, question, kEditorCaption, kHotkeyQuestionStyle) == IDYES) return true;
+        if (check.conflict == HotkeyConflict::otherEntry) wsprintfW(question, kSameHotkeyFormat, check.otherSlot + 1);
+        else lstrcpynW(question, kTakenHotkeyText, kDialogTextSize);
+        if (MessageBoxW(dialog, question, kEditorCaption, kHotkeyQuestionStyle) == IDYES) return true;
     }
-    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_HOTKEY)), TRUE);
+    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDC_HOTKEY)), TRUE);
     return false;
 }
 
 static void closeEntry(HWND dialog) {
-    WORD hotkey = static_cast<WORD>(SendDlgItemMessageA(dialog, IDC_HOTKEY, HKM_GETHOTKEY, 0, 0));
+    WORD hotkey = static_cast<WORD>(SendDlgItemMessageW(dialog, IDC_HOTKEY, HKM_GETHOTKEY, 0, 0));
     if (LOBYTE(hotkey) == 0) {
         EndDialog(dialog, 0);
         return;
@@ -252,22 +246,21 @@ static void closeEntry(HWND dialog) {
     // Everything is checked before the slot is touched, so a refused close
     // leaves no half-made entry behind.
     bool fileMode = IsDlgButtonChecked(dialog, IDC_FILE_RADIO) != 0;
-    std::string file, dir, param;
+    std::wstring title, file, dir, param;
     RunningChoice running = kStartAnother;
     int record = -1;
+    if (!readWholeField(dialog, IDC_TITLE, title) ||
+        (fileMode && (!readWholeField(dialog, IDC_FILE, file) || !readWholeField(dialog, IDC_DIR, dir) ||
+                      !readWholeField(dialog, IDC_PARAM, param)))) {
+        MessageBoxW(dialog, kPathTooLongText, kErrorCaption, MB_ICONINFORMATION);
+        return;
+    }
     if (fileMode) {
-        const Entry& stored = entryTable[editIndex];
-        if (!readWholeField(dialog, IDC_FILE, stored.file, file) ||
-            !readWholeField(dialog, IDC_DIR, stored.dir, dir) ||
-            !readWholeField(dialog, IDC_PARAM, stored.param, param)) {
-            MessageBoxA(dialog, kPathTooLongText, kErrorCaption, MB_ICONINFORMATION);
-            return;
-        }
         running = chosenRunning(dialog);
     } else {
-        int row = static_cast<int>(SendDlgItemMessageA(dialog, IDC_PLUGIN_LIST, LB_GETCURSEL, 0, 0));
+        int row = static_cast<int>(SendDlgItemMessageW(dialog, IDC_PLUGIN_LIST, LB_GETCURSEL, 0, 0));
         if (row == LB_ERR) {
-            MessageBoxA(dialog, kChoosePluginText, kErrorCaption, MB_ICONINFORMATION);
+            MessageBoxW(dialog, kChoosePluginText, kErrorCaption, MB_ICONINFORMATION);
             return;
         }
         // The rows were made from the catalogue, which never changes while
@@ -279,7 +272,7 @@ static void closeEntry(HWND dialog) {
     Entry& entry = entryTable[editIndex];
     entry.key = LOBYTE(hotkey);
     entry.shift = HIBYTE(hotkey);
-    entry.title = readField(dialog, IDC_TITLE);
+    entry.title = title;
     entry.running = running;
     if (fileMode) {
         entry.file = file;
@@ -297,32 +290,38 @@ static void closeEntry(HWND dialog) {
 }
 
 static void onPluginList(HWND dialog, WORD notification) {
-    int row = static_cast<int>(SendDlgItemMessageA(dialog, IDC_PLUGIN_LIST, LB_GETCURSEL, 0, 0));
+    int row = static_cast<int>(SendDlgItemMessageW(dialog, IDC_PLUGIN_LIST, LB_GETCURSEL, 0, 0));
     int record = recordIndexOfRow(row, currentRowShown);
     bool named = record >= 0 && record < static_cast<int>(pluginCatalogue.size());
     if (notification == LBN_DBLCLK && named) {
         const PluginRecord& plugin = pluginCatalogue[record];
-        MessageBoxA(dialog, plugin.version.c_str(), plugin.name.c_str(), MB_ICONINFORMATION);
+        MessageBoxW(dialog, plugin.version.c_str(), plugin.name.c_str(), MB_ICONINFORMATION);
     } else if (notification == LBN_SELCHANGE) {
-        SetDlgItemTextA(dialog, IDC_DESCRIPTION, named ? pluginCatalogue[record].description.c_str() : "");
+        SetDlgItemTextW(dialog, IDC_DESCRIPTION, named ? pluginCatalogue[record].description.c_str() : L"");
     }
 }
 
 static void browseFile(HWND dialog) {
-    char start[kFieldBufferSize];
-    SendDlgItemMessageA(dialog, IDC_FILE, WM_GETTEXT, kFieldBufferSize, reinterpret_cast<LPARAM>(start));
-    char chosen[MAX_PATH];
+    wchar_t start[kFieldBufferSize];
+    GetDlgItemTextW(dialog, IDC_FILE, start, kFieldBufferSize);
+    wchar_t chosen[kPathSize];
     if (chooseFile(chosen, dialog, kChooseFileTitle, kFileFilter, nullptr, start, kChooseFileFlags)) {
-        SetDlgItemTextA(dialog, IDC_FILE, chosen);
+        SetDlgItemTextW(dialog, IDC_FILE, chosen);
+    } else if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
+        MessageBoxW(dialog, kChosenPathTooLongText, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
     }
 }
 
 static void browseFolder(HWND dialog) {
-    char start[kFieldBufferSize];
-    SendDlgItemMessageA(dialog, IDC_FILE, WM_GETTEXT, kFieldBufferSize, reinterpret_cast<LPARAM>(start));
-    char chosen[MAX_PATH];
-    if (chooseFolder(chosen, dialog, kChooseFolderPrompt, nullptr, 0, start)) {
-        SetDlgItemTextA(dialog, IDC_DIR, chosen);
+    wchar_t start[kFieldBufferSize];
+    GetDlgItemTextW(dialog, IDC_FILE, start, kFieldBufferSize);
+    wchar_t chosen[kPathSize];
+    switch (chooseFolder(chosen, dialog, kChooseFolderPrompt, nullptr, 0, start)) {
+    case FolderChoice::chosen: SetDlgItemTextW(dialog, IDC_DIR, chosen); break;
+    case FolderChoice::tooLong:
+        MessageBoxW(dialog, kChosenPathTooLongText, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+        break;
+    case FolderChoice::cancelled: break;
     }
 }
 

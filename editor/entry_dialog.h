@@ -21,19 +21,28 @@ void updateActionControls(HWND dialog);
 int recordIndexOfRow(int row, bool currentRowShown);
 
 // Text of the row that stands for the plug-in the slot already runs.
-std::string currentSettingRow(const std::string& pluginName);
+std::wstring currentSettingRow(const std::wstring& pluginName);
 
-// "Description|pattern|..." as the open-file dialog takes it: each part
-// zero-terminated, the whole closed by an empty part. False when the text
-// does not fit the work buffer of kFilterBufferSize bytes.
-bool convertFilter(const char* text, char* out);
+// The open-file dialog; true with the chosen path in result (kPathSize
+// characters), false when cancelled or when the path does not fit. filter: pairs of a description and its patterns, each
+// zero-terminated, the whole closed by an empty part.
+bool chooseFile(wchar_t* result, HWND owner, const wchar_t* title, const wchar_t* filter,
+                const wchar_t* defaultExtension, const wchar_t* initialFolder, DWORD flags);
 
-// The open-file dialog; true with the chosen path in result (MAX_PATH bytes).
-bool chooseFile(char* result, HWND owner, const char* title, const char* filter, const char* defaultExtension,
-                const char* initialFolder, DWORD flags);
+// What the folder browser gave back.
+enum class FolderChoice {
+    cancelled,
+    chosen,   // its path in the result; empty for an item outside the file system
+    tooLong,  // a folder of the file system whose path does not fit the result
+};
 
-// The folder browser; true with the chosen folder in result (MAX_PATH bytes).
-bool chooseFolder(char* result, HWND owner, const char* prompt, LPCITEMIDLIST root, UINT flags,
-                  const char* initialSelection);
+// The folder browser, with the chosen folder's path in result (kPathSize
+// characters); result is empty unless chosen.
+FolderChoice chooseFolder(wchar_t* result, HWND owner, const wchar_t* prompt, LPCITEMIDLIST root, UINT flags,
+                          const wchar_t* initialSelection);
+
+// The path of a browser's item into result (kPathSize characters): chosen
+// (empty for an item outside the file system) or tooLong.
+FolderChoice folderPathOf(LPCITEMIDLIST item, wchar_t* result);
 
 int CALLBACK folderBrowseCallback(HWND browser, UINT message, LPARAM lParam, LPARAM data);

@@ -4,14 +4,14 @@
 #include "system_reason.h"
 
 Entry entryTable[kMaxEntries];
-char editorFolder[MAX_PATH];
-char settingsPath[MAX_PATH];
-char backupPath[MAX_PATH];
+wchar_t editorFolder[kPathSize];
+wchar_t settingsPath[kPathSize];
+wchar_t backupPath[kPathSize];
 
 bool buildEditorPaths() {
-    return programFolder(editorFolder, MAX_PATH) &&
-           settingsFilePath(kSettingsFileName, settingsPath, MAX_PATH) &&
-           settingsFilePath(kBackupFileName, backupPath, MAX_PATH);
+    return programFolder(editorFolder, kPathSize) &&
+           settingsFilePath(kSettingsFileName, settingsPath, kSettingsPathSize) &&
+           settingsFilePath(kBackupFileName, backupPath, kSettingsPathSize);
 }
 
 void clearSlot(Entry& entry) {
@@ -73,28 +73,28 @@ DWORD saveEntryTable() {
     return error;
 }
 
-std::string saveFailureText(DWORD error, const char* consequence) {
-    char reason[kReasonBufferSize];
-    if (error == kSeveralNamesError) lstrcpynA(reason, kSeveralNamesText, sizeof reason);
-    else if (error == kLinkTargetMissingError) lstrcpynA(reason, kLinkTargetMissingText, sizeof reason);
-    else if (error == kFileChangedError) lstrcpynA(reason, kFileChangedText, sizeof reason);
-    else systemReason(error, reason, sizeof reason);
-    return std::string(kSaveFailedText) + settingsPath + "\r\n" + reason + "\r\n\r\n" + consequence;
+std::wstring saveFailureText(DWORD error, const wchar_t* consequence) {
+    wchar_t reason[kReasonBufferSize];
+    if (error == kSeveralNamesError) lstrcpynW(reason, kSeveralNamesText, kReasonBufferSize);
+    else if (error == kLinkTargetMissingError) lstrcpynW(reason, kLinkTargetMissingText, kReasonBufferSize);
+    else if (error == kFileChangedError) lstrcpynW(reason, kFileChangedText, kReasonBufferSize);
+    else systemReason(error, reason, kReasonBufferSize);
+    return std::wstring(kSaveFailedText) + settingsPath + L"\r\n" + reason + L"\r\n\r\n" + consequence;
 }
 
 namespace {
 struct DefaultEntry {
     int key;
-    const char* file;
-    const char* title;
+    const wchar_t* file;
+    const wchar_t* title;
     bool besideEditor;  // icon looked up in the editor's folder
 };
 
 const DefaultEntry kDefaultEntries[] = {
-    {'N', "notepad.exe", "メモ帳", false},
-    {'C', "calc.exe", "電卓", false},
-    {'K', "Plugins\\Settings.exe", "設定ダイアログ", true},
-    {'A', "Plugins\\Assistant.exe", "アシスタントウィンドウの表示", true},
+    {'N', L"notepad.exe", L"メモ帳", false},
+    {'C', L"calc.exe", L"電卓", false},
+    {'K', L"Plugins\\Settings.exe", L"設定ダイアログ", true},
+    {'A', L"Plugins\\Assistant.exe", L"アシスタントウィンドウの表示", true},
 };
 }  // namespace
 
@@ -111,12 +111,12 @@ void setDefaultEntries() {
         entry.param.clear();
         entry.title = preset.title;
         entry.running = kStartAnother;
-        char iconPath[MAX_PATH];
-        const char* lookup = preset.file;
+        wchar_t iconPath[kPathSize];
+        const wchar_t* lookup = preset.file;
         if (preset.besideEditor) {
             // Too deep a folder: an empty path yields the stock icon rather
             // than the icon of whatever file a cut path names.
-            if (!pathBeside(editorFolder, preset.file, iconPath, MAX_PATH)) iconPath[0] = '\0';
+            if (!pathBeside(editorFolder, preset.file, iconPath, kPathSize)) iconPath[0] = L'\0';
             lookup = iconPath;
         }
         entry.icon.extract(lookup, 0, 1);
@@ -126,11 +126,15 @@ void setDefaultEntries() {
 void deleteEntry(int index) {
     // Each moved slot first shares the next slot's handle, then takes a fresh
     // icon of its own; the next slot's handle is released on the next round,
-    // so every icon is destroyed exactly once.
+    // so every icon is destroyed exactly once. A free slot names no file and
+    // takes the stock icon, which is never destroyed: asked for the icon of
+    // an empty path, Wine's shell hands back a stale handle, and the icon it
+    // names (another slot's) would be destroyed.
     for (int i = index; i < kMaxEntries - 1; ++i) {
         entryTable[i].icon.release();
         entryTable[i] = entryTable[i + 1];
-        entryTable[i].icon.extract(entryTable[i].file.c_str(), 0, 1);
+        if (entryTable[i].key != 0) entryTable[i].icon.extract(entryTable[i].file.c_str(), 0, 1);
+        else entryTable[i].icon.handle = LoadIconW(nullptr, IDI_APPLICATION);
     }
     clearSlot(entryTable[kMaxEntries - 1]);
 }
@@ -145,8 +149,8 @@ void releaseAllIcons() {
 }
 
 void notifyLauncher() {
-    HWND launcher = FindWindowA(kLauncherWindowClass, nullptr);
+    HWND launcher = FindWindowW(kLauncherWindowClass, nullptr);
     DWORD_PTR answer = 0;
     if (launcher != nullptr)
-        SendMessageTimeoutA(launcher, kReloadMessage, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kReloadWaitMs, &answer);
+        SendMessageTimeoutW(launcher, kReloadMessage, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kReloadWaitMs, &answer);
 }

@@ -17,11 +17,12 @@ extern Entry entryTable[kMaxEntries];
 
 // The editor's folder (ending in a backslash), the settings file's path and
 // that of its kept copy, filled once by start-up.
-extern char editorFolder[MAX_PATH];
-extern char settingsPath[MAX_PATH];
-extern char backupPath[MAX_PATH];
+extern wchar_t editorFolder[kPathSize];
+extern wchar_t settingsPath[kPathSize];
+extern wchar_t backupPath[kPathSize];
 
-// The paths above; false when the folder is too deep for them.
+// The paths above; false when the folder is too deep for them (the
+// settings file's path must stay below kSettingsPathSize).
 bool buildEditorPaths();
 
 // Empties a slot's key, texts and running choice; its icon handle stays.
@@ -50,7 +51,7 @@ DWORD saveEntryTable();
 
 // The text of the box for a save that failed with error: the file, the
 // system's reason, then consequence.
-std::string saveFailureText(DWORD error, const char* consequence);
+std::wstring saveFailureText(DWORD error, const wchar_t* consequence);
 
 // The four entries a first start offers.
 void setDefaultEntries();

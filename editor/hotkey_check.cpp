@@ -25,7 +25,7 @@ static bool registrable(HWND window, int key, int shift) {
 static bool heldByLauncherForSlot(int index, int key, int shift) {
     const Entry& loaded = entryTable[index];
     return loaded.key != 0 && sameCombination(key, shift, loaded.key, loaded.shift) &&
-           FindWindowA(kLauncherWindowClass, nullptr) != nullptr;
+           FindWindowW(kLauncherWindowClass, nullptr) != nullptr;
 }
 
 HotkeyCheck checkHotkey(HWND window, int index, int key, int shift) {

@@ -10,12 +10,12 @@
 #include "plugin_catalogue.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    HANDLE mutex = CreateMutexA(nullptr, TRUE, kEditorMutexName);
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, kEditorMutexName);
     if (GetLastError() == ERROR_ALREADY_EXISTS) return 0;
 
     // A cut path would name another file: refuse rather than read or write it.
     if (!buildEditorPaths()) {
-        MessageBoxA(nullptr, kFolderTooDeepText, kErrorCaption, MB_OK | MB_ICONHAND);
+        MessageBoxW(nullptr, kFolderTooDeepText, kErrorCaption, MB_OK | MB_ICONHAND);
         return 0;
     }
     // The manifest brings the hotkey field's class with common controls 6;
@@ -28,13 +28,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         entry.shift = 0;
     }
     if (loadEntryTable() == 0) {
-        std::string text = kLoadFailedText;
+        std::wstring text = kLoadFailedText;
         if (keepUnloadedFile()) text = text + kBackupMadeText + backupPath;
-        MessageBoxA(nullptr, text.c_str(), kEditorCaption, MB_OK | MB_ICONWARNING);
+        MessageBoxW(nullptr, text.c_str(), kEditorCaption, MB_OK | MB_ICONWARNING);
         setDefaultEntries();
     }
     for (;;) {
-        DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, mainDialogProc, 0);
+        DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, mainDialogProc, 0);
         DWORD error = saveEntryTable();
         if (error == 0) {
             // A launcher left with no entries starts a new editor while it
@@ -45,8 +45,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         }
         // Without a change to lose, the file already holds the table.
         if (!tableChanged) break;
-        std::string text = saveFailureText(error, kCloseUnsavedText);
-        if (MessageBoxA(nullptr, text.c_str(), kErrorCaption, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) break;
+        std::wstring text = saveFailureText(error, kCloseUnsavedText);
+        if (MessageBoxW(nullptr, text.c_str(), kErrorCaption, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) break;
     }
     releaseAllIcons();
     return 0;

@@ -7,32 +7,32 @@
 #include <algorithm>
 
 void fillEntryList(HWND list) {
-    SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    for (int i = 0; i < kMaxEntries && entryTable[i].key != 0; ++i) SendMessageA(list, LB_ADDSTRING, 0, i);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < kMaxEntries && entryTable[i].key != 0; ++i) SendMessageW(list, LB_ADDSTRING, 0, i);
 }
 
 void updateEntryButtons(HWND dialog) {
-    bool selected = SendDlgItemMessageA(dialog, IDC_ENTRY_LIST, LB_GETCURSEL, 0, 0) != LB_ERR;
+    bool selected = SendDlgItemMessageW(dialog, IDC_ENTRY_LIST, LB_GETCURSEL, 0, 0) != LB_ERR;
     EnableWindow(GetDlgItem(dialog, IDC_EDIT), selected);
     EnableWindow(GetDlgItem(dialog, IDC_DELETE), selected);
 }
 
-std::string entryKeyText(int key, int shift) {
-    char text[kKeyTextSize];
+std::wstring entryKeyText(int key, int shift) {
+    wchar_t text[kKeyTextSize];
     formatKeyText(key, shift, KeyTextStyle::editorList, text);
     return text;
 }
 
-std::string entrySecondLine(const StoredEntry& entry) {
-    std::string mark = kRunningMarks[entry.running];
+std::wstring entrySecondLine(const StoredEntry& entry) {
+    std::wstring mark = kRunningMarks[entry.running];
     if (entry.title.empty()) return mark + entry.file;
-    const char* file = entry.file.c_str();
-    return mark + entry.title + " (" + (file + lastBackslash(file) + 1) + ")";
+    const wchar_t* file = entry.file.c_str();
+    return mark + entry.title + L" (" + (file + lastBackslash(file) + 1) + L")";
 }
 
-std::string entryNumberText(int slot) {
-    char number[kShortValueSize];
-    wsprintfA(number, kEntryNumberFormat, slot + 1);
+std::wstring entryNumberText(int slot) {
+    wchar_t number[kShortValueSize];
+    wsprintfW(number, kEntryNumberFormat, slot + 1);
     return number;
 }
 
@@ -54,14 +54,14 @@ EntryItemLayout entryItemLayout(int dpi, int iconSize, int lineHeight, int numbe
 }
 
 EntryItemLayout entryItemLayoutFor(HDC dc, int dpi, int iconSize) {
-    TEXTMETRICA metrics;
-    GetTextMetricsA(dc, &metrics);
+    TEXTMETRICW metrics;
+    GetTextMetricsW(dc, &metrics);
     // Digits of a proportional font differ in width: take the widest number.
     int numberWidth = 0;
     for (int slot = 0; slot < kMaxEntries; ++slot) {
-        std::string number = entryNumberText(slot);
+        std::wstring number = entryNumberText(slot);
         SIZE extent;
-        GetTextExtentPoint32A(dc, number.c_str(), static_cast<int>(number.size()), &extent);
+        GetTextExtentPoint32W(dc, number.c_str(), static_cast<int>(number.size()), &extent);
         numberWidth = std::max(numberWidth, static_cast<int>(extent.cx));
     }
     return entryItemLayout(dpi, iconSize, metrics.tmHeight, numberWidth);
@@ -70,7 +70,7 @@ EntryItemLayout entryItemLayoutFor(HDC dc, int dpi, int iconSize) {
 EntryItemLayout measureEntryItems(HWND list) {
     // The list box draws its items with its own font, the dialog's.
     HDC dc = GetDC(list);
-    HFONT font = reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0));
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0));
     HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
     // The program declares itself aware of the system's DPI, which its
     // windows and the large icons then follow.
@@ -80,8 +80,8 @@ EntryItemLayout measureEntryItems(HWND list) {
     return layout;
 }
 
-static void drawText(HDC dc, int x, int y, const std::string& text) {
-    TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+static void drawText(HDC dc, int x, int y, const std::wstring& text) {
+    TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));
 }
 
 void drawEntryItem(const DRAWITEMSTRUCT* item, const EntryItemLayout& layout) {
@@ -121,14 +121,14 @@ static void afterChange(HWND dialog) {
     if (error == 0) {
         notifyLauncher();
     } else {
-        MessageBoxA(dialog, saveFailureText(error, kChangeNotSavedText).c_str(), kErrorCaption, MB_OK | MB_ICONHAND);
+        MessageBoxW(dialog, saveFailureText(error, kChangeNotSavedText).c_str(), kErrorCaption, MB_OK | MB_ICONHAND);
     }
 }
 
 static void addEntry(HWND dialog) {
     int index = findFreeSlot();
     if (index < 0) {
-        MessageBoxA(dialog, kTableFullText, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+        MessageBoxW(dialog, kTableFullText, kErrorCaption, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     clearSlot(entryTable[index]);
@@ -136,7 +136,7 @@ static void addEntry(HWND dialog) {
 }
 
 static int selectedEntry(HWND dialog) {
-    return static_cast<int>(SendDlgItemMessageA(dialog, IDC_ENTRY_LIST, LB_GETCURSEL, 0, 0));
+    return static_cast<int>(SendDlgItemMessageW(dialog, IDC_ENTRY_LIST, LB_GETCURSEL, 0, 0));
 }
 
 static void editEntry(HWND dialog) {

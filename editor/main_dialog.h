@@ -42,12 +42,12 @@ EntryItemLayout measureEntryItems(HWND list);
 void drawEntryItem(const DRAWITEMSTRUCT* item, const EntryItemLayout& layout);
 
 // "No. n" for slot index slot (n = slot + 1).
-std::string entryNumberText(int slot);
+std::wstring entryNumberText(int slot);
 
 // The key as the first line shows it: its name, after "Ctrl + " when the
 // Ctrl flag is set (Shift and Alt are not shown).
-std::string entryKeyText(int key, int shift);
+std::wstring entryKeyText(int key, int shift);
 // The second line: the title with the file's name in parentheses, or the
 // whole file when there is no title; either after the mark of the entry's
 // running choice.
-std::string entrySecondLine(const StoredEntry& entry);
+std::wstring entrySecondLine(const StoredEntry& entry);

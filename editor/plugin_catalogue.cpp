@@ -7,43 +7,48 @@
 
 std::vector<PluginRecord> pluginCatalogue;
 
-static char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+static wchar_t asciiLower(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
 }
 
-// Whole-string compare that folds only ASCII letters. It walks bytes, so the
-// second byte of a Shift-JIS character (0x40 to 0xFC) is folded too when it
-// falls on A to Z; that is safe only because every text it is given to
-// compare with is ASCII: the lead byte (0x81 and up) already differs.
-static bool equalsIgnoringAsciiCase(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+// Whole-string compare that folds only ASCII letters: the system's case
+// rules would make other letters equal by language.
+static bool equalsIgnoringAsciiCase(const wchar_t* a, const wchar_t* b) {
+    for (; *a != L'\0' && *b != L'\0'; ++a, ++b) {
         if (asciiLower(*a) != asciiLower(*b)) return false;
     }
     return *a == *b;
 }
 
-bool hasPluginExtension(const char* path) {
-    const char* dot = nullptr;
-    for (const char* p = path; *p != '\0'; ++p) {
-        if (*p == '.') dot = p;
+bool hasPluginExtension(const wchar_t* path) {
+    const wchar_t* dot = nullptr;
+    for (const wchar_t* p = path; *p != L'\0'; ++p) {
+        if (*p == L'.') dot = p;
     }
     if (dot == nullptr) return false;
-    return equalsIgnoringAsciiCase(dot + 1, "exe") || equalsIgnoringAsciiCase(dot + 1, "dll");
+    return equalsIgnoringAsciiCase(dot + 1, L"exe") || equalsIgnoringAsciiCase(dot + 1, L"dll");
 }
 
-bool isPluginMarker(const char* text) {
+bool isPluginMarker(const wchar_t* text) {
     return equalsIgnoringAsciiCase(text, kPluginMarker);
 }
 
-HMODULE openPluginModule(const char* path, const char* editorFolder) {
+// The file a plug-in path names, as the file functions take it (see
+// openPluginModule); false when it does not fit.
+static bool pluginFilePath(const wchar_t* path, const wchar_t* editorFolder, wchar_t out[kPathSize]) {
+    wchar_t full[kPathSize];
+    return extendedPath(pathInModuleFolder(path, editorFolder, full, kPathSize), out, kPathSize);
+}
+
+HMODULE openPluginModule(const wchar_t* path, const wchar_t* editorFolder) {
     if (!hasPluginExtension(path)) return nullptr;
     // Loading a program or library normally runs its start-up code inside the
     // editor; mapped as a data file nothing of it runs. The loader's search
     // would have begun in the editor's folder, so look there first whatever
     // the current folder is.
-    char full[MAX_PATH];
-    const char* file = pathInModuleFolder(path, editorFolder, full, MAX_PATH);
-    return LoadLibraryExA(file, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    wchar_t file[kPathSize];
+    if (!pluginFilePath(path, editorFolder, file)) return nullptr;
+    return LoadLibraryExW(file, nullptr, LOAD_LIBRARY_AS_DATAFILE);
 }
 
 namespace {
@@ -61,10 +66,10 @@ public:
     }
 
     // False when path names nothing whose strings can be read.
-    bool open(const char* path, const char* editorFolder) {
-        if (!hasPluginExtension(path)) return false;
-        char full[MAX_PATH];
-        switch (block_.read(pathInModuleFolder(path, editorFolder, full, MAX_PATH), IDS_PLUGIN_MARKER)) {
+    bool open(const wchar_t* path, const wchar_t* editorFolder) {
+        wchar_t file[kPathSize];
+        if (!hasPluginExtension(path) || !pluginFilePath(path, editorFolder, file)) return false;
+        switch (block_.read(file, IDS_PLUGIN_MARKER)) {
         case StringBlockRead::found:
             fromFile_ = true;
             return true;
@@ -77,19 +82,19 @@ public:
         return module_ != nullptr;
     }
 
-    int load(UINT id, char* out, int size) const {
-        return fromFile_ ? block_.load(id, out, size) : LoadStringA(module_, id, out, size);
+    int load(UINT id, wchar_t* out, int size) const {
+        return fromFile_ ? block_.load(id, out, size) : LoadStringW(module_, id, out, size);
     }
 
     bool carriesMarker() const {
-        char marker[kMarkerBufferSize];
+        wchar_t marker[kMarkerBufferSize];
         return load(IDS_PLUGIN_MARKER, marker, kMarkerBufferSize) > 0 && isPluginMarker(marker);
     }
 
     // A missing string reads as an empty text.
-    std::string text(UINT id) const {
-        char text[kPluginTextBufferSize];
-        if (load(id, text, kPluginTextBufferSize) <= 0) return "";
+    std::wstring text(UINT id) const {
+        wchar_t text[kPluginTextBufferSize];
+        if (load(id, text, kPluginTextBufferSize) <= 0) return L"";
         return text;
     }
 
@@ -101,22 +106,26 @@ private:
 
 }  // namespace
 
-std::string pluginNameOf(const char* path, const char* editorFolder) {
+std::wstring pluginNameOf(const wchar_t* path, const wchar_t* editorFolder) {
     PluginStrings strings;
-    if (!strings.open(path, editorFolder) || !strings.carriesMarker()) return "";
+    if (!strings.open(path, editorFolder) || !strings.carriesMarker()) return L"";
     return strings.text(IDS_PLUGIN_NAME);
 }
 
-void scanPlugins(const char* editorFolder) {
-    char pattern[MAX_PATH];
+void scanPlugins(const wchar_t* editorFolder) {
+    wchar_t pattern[kPathSize];
+    wchar_t searched[kPathSize];
     // A folder too deep for the pattern has no catalogue rather than a cut one.
-    if (!pathBeside(editorFolder, kPluginSearchPattern, pattern, MAX_PATH)) return;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern, &found);
+    if (!pathBeside(editorFolder, kPluginSearchPattern, pattern, kPathSize) ||
+        !extendedPath(pattern, searched, kPathSize)) {
+        return;
+    }
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(searched, &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         PluginRecord record;
-        record.path = std::string(kPluginFolderPrefix) + found.cFileName;
+        record.path = std::wstring(kPluginFolderPrefix) + found.cFileName;
         PluginStrings strings;
         if (strings.open(record.path.c_str(), editorFolder) && strings.carriesMarker()) {
             record.name = strings.text(IDS_PLUGIN_NAME);
@@ -124,6 +133,6 @@ void scanPlugins(const char* editorFolder) {
             record.version = strings.text(IDS_PLUGIN_VERSION);
             pluginCatalogue.push_back(record);
         }
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
 }

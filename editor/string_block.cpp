@@ -111,11 +111,11 @@ StringBlockRead findResources(HANDLE file, ResourcePlace& place) {
 
 }  // namespace
 
-StringBlockRead StringBlockFile::read(const char* path, UINT id) {
+StringBlockRead StringBlockFile::read(const wchar_t* path, UINT id) {
     block_ = id / 16 + 1;
     section_.clear();
     blockStart_ = blockSize_ = 0;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return StringBlockRead::unreadable;
     ResourcePlace place;
@@ -165,9 +165,9 @@ StringBlockRead StringBlockFile::read(const char* path, UINT id) {
     return result;
 }
 
-int StringBlockFile::load(UINT id, char* out, int size) const {
+int StringBlockFile::load(UINT id, wchar_t* out, int size) const {
     if (size <= 0) return 0;
-    out[0] = '\0';
+    out[0] = L'\0';
     if (section_.empty() || id / 16 + 1 != block_) return 0;
     // The block holds 16 strings, each a length and that many UTF-16 units.
     size_t at = blockStart_;
@@ -182,21 +182,10 @@ int StringBlockFile::load(UINT id, char* out, int size) const {
         at += length * sizeof(WCHAR);
     }
     if (length == 0) return 0;
-    std::vector<WCHAR> wide(length);
-    CopyMemory(wide.data(), section_.data() + at, length * sizeof(WCHAR));
-    int whole = WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    if (whole <= 0) return 0;
-    std::vector<char> ansi(whole);
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), length, ansi.data(), whole, nullptr, nullptr);
-    // Cut to whole characters: half a Shift-JIS character would join the
-    // terminator into another one.
-    int used = 0;
-    while (used < whole) {
-        int step = (IsDBCSLeadByte(static_cast<BYTE>(ansi[used])) && used + 1 < whole) ? 2 : 1;
-        if (used + step > size - 1) break;
-        used += step;
-    }
-    CopyMemory(out, ansi.data(), used);
-    out[used] = '\0';
+    int used = length < size - 1 ? length : size - 1;
+    CopyMemory(out, section_.data() + at, used * sizeof(WCHAR));
+    // Half a surrogate pair would name no character at all.
+    if (used < length && used > 0 && IS_HIGH_SURROGATE(out[used - 1])) --used;
+    out[used] = L'\0';
     return used;
 }

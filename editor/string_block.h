@@ -18,12 +18,14 @@ enum class StringBlockRead {
 
 class StringBlockFile {
 public:
-    // Reads the block of 16 strings that holds string id from the file at path.
-    StringBlockRead read(const char* path, UINT id);
-    // As LoadStringA on the block that was found: string id in the ANSI code
-    // page into out, cut to whole characters that fit size with the
-    // terminator; the number of bytes copied, 0 for a missing or empty string.
-    int load(UINT id, char* out, int size) const;
+    // Reads the block of 16 strings that holds string id from the file at
+    // path (as the file functions take it).
+    StringBlockRead read(const wchar_t* path, UINT id);
+    // As LoadStringW on the block that was found: string id, UTF-16 as
+    // stored, into out, cut to whole characters (never half a surrogate
+    // pair) that fit size with the terminator; the number of UTF-16 units
+    // copied, 0 for a missing or empty string.
+    int load(UINT id, wchar_t* out, int size) const;
 
 private:
     UINT block_ = 0;             // the block read: (id / 16) + 1

@@ -10,6 +10,21 @@ std::string entrySection(int n, const std::string& key, int shift, const std::st
            "\r\nDir=" + dir + "\r\nParam=" + param + "\r\nTitle=" + title + "\r\n";
 }
 
+std::wstring entrySectionW(int n, const std::wstring& key, int shift, const std::wstring& file,
+                           const std::wstring& title, const std::wstring& dir, const std::wstring& param) {
+    return L"[" + std::to_wstring(n) + L"]\r\nKey=" + key + L"\r\nShift=" + std::to_wstring(shift) + L"\r\nFile=" +
+           file + L"\r\nDir=" + dir + L"\r\nParam=" + param + L"\r\nTitle=" + title + L"\r\n";
+}
+
+std::string unicodeFile(const std::wstring& text) {
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
 std::string endSection(int n) { return "[" + std::to_string(n) + "]\r\nKey=\r\n"; }
 
 std::string numberedEntry(int n, int entry) {
@@ -280,4 +295,19 @@ HWND focusedWindow(HWND dialog) {
 
 void setText(HWND window, const std::string& text) {
     SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void setTextW(HWND window, const std::wstring& text) {
+    SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::vector<std::wstring> listRowsW(HWND list) {
+    std::vector<std::wstring> rows;
+    int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        std::wstring text(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, row, 0)) + 1, L'\0');
+        SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(&text[0]));
+        rows.push_back(text.c_str());
+    }
+    return rows;
 }

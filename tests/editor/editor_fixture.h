@@ -50,6 +50,12 @@ std::string defaultsOver(int last);
 // The warning of a start that loaded nothing, naming the kept copy of the
 // settings file, if one was made.
 std::string loadFailedWarning(const std::string& keptCopy = "");
+// The same section in UTF-16, for names outside the code page.
+std::wstring entrySectionW(int n, const std::wstring& key, int shift, const std::wstring& file,
+                           const std::wstring& title, const std::wstring& dir = L"", const std::wstring& param = L"");
+// The bytes of a settings file in its Unicode form: the byte-order mark FF FE,
+// then text in UTF-16 little-endian.
+std::string unicodeFile(const std::wstring& text);
 // The entry dialog's questions about a key the launcher would fail to
 // register: another entry's (number n), or one another program holds.
 std::string sameKeyQuestion(int n);
@@ -132,3 +138,6 @@ bool isChecked(HWND button);
 // The window that has the keyboard focus in dialog's thread.
 HWND focusedWindow(HWND dialog);
 void setText(HWND window, const std::string& text);
+// The same through the wide functions, for texts outside the code page.
+void setTextW(HWND window, const std::wstring& text);
+std::vector<std::wstring> listRowsW(HWND list);

@@ -231,6 +231,9 @@ TEST_F(EditorTest, AChoiceForOneOfThirtyOlderEntriesAddsOneLineAndKeepsTheRest) 
     closeEditor();
 }
 
+// The settings file gives back 1023 characters of a value (its reader's
+// buffer holds 1024 with the terminator): a longer text would come back
+// cut, and a cut path names another file.
 TEST_F(EditorTest, APathTooLongForItsBufferIsRefusedNotCut) {
     const std::string file = entrySection(1, "N", 0, "notepad.exe", "メモ帳") + endSection(2);
     writeSettings(file);
@@ -238,13 +241,13 @@ TEST_F(EditorTest, APathTooLongForItsBufferIsRefusedNotCut) {
     selectEntry(0);
     HWND entryDialog = openEntryDialog(control::kEdit, 1);
     ASSERT_NE(entryDialog, nullptr);
-    // 260 bytes: cut to 259 it would name another file.
-    const std::string longPath = "C:\\" + std::string(253, 'x') + ".exe";
+    // 1024 characters: cut to 1023 it would name another file.
+    const std::string longPath = "C:\\" + std::string(1017, 'x') + ".exe";
     struct Case {
         int field;
         std::string text;
-    } cases[] = {{control::kFile, longPath}, {control::kDir, std::string(260, 'd')},
-                 {control::kParam, std::string(300, 'p')}};
+    } cases[] = {{control::kFile, longPath}, {control::kDir, std::string(1024, 'd')},
+                 {control::kParam, std::string(1100, 'p')}, {control::kTitle, std::string(1024, 't')}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         HWND edit = GetDlgItem(entryDialog, c.field);
@@ -257,19 +260,26 @@ TEST_F(EditorTest, APathTooLongForItsBufferIsRefusedNotCut) {
         closeMessageBox(box);
         setText(edit, before);
     }
-    // 259 bytes fit.
-    const std::string fitting = "C:\\" + std::string(252, 'x') + ".exe";
+    // 1023 characters fit, and come back whole.
+    const std::string fitting = "C:\\" + std::string(1016, 'x') + ".exe";
     setText(GetDlgItem(entryDialog, control::kFile), fitting);
     ASSERT_TRUE(pressEntryOk(entryDialog));
     EXPECT_EQ(settings(), entrySection(1, "N", 0, fitting, "メモ帳") + endSection(2));
     closeEditor();
+    openEditor();
+    selectEntry(0);
+    entryDialog = openEntryDialog(control::kEdit, 1);
+    ASSERT_NE(entryDialog, nullptr);
+    EXPECT_EQ(windowText(GetDlgItem(entryDialog, control::kFile)), fitting);
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+    closeEditor();
 }
 
-// Values longer than the fields take can only come from the file; an entry
-// holding them must still be editable, and they are kept whole.
+// Values as long as the file gives back must stay editable, and are kept
+// whole.
 TEST_F(EditorTest, LongStoredValuesTheUserLeftAloneAreKeptWhole) {
-    const std::string longFile = "C:\\" + std::string(293, 'f') + ".exe";  // 300 bytes
-    const std::string longParam(600, 'p');
+    const std::string longFile = "C:\\" + std::string(1016, 'f') + ".exe";  // 1023 characters
+    const std::string longParam(1023, 'p');
     writeSettings(entrySection(1, "N", 0, longFile, "old", "", longParam) + endSection(2));
     openEditor();
     selectEntry(0);
@@ -280,11 +290,11 @@ TEST_F(EditorTest, LongStoredValuesTheUserLeftAloneAreKeptWhole) {
     EXPECT_FALSE(waitForMessageBox(editor.id(), 200).found()) << "an unchanged long value was refused";
     EXPECT_EQ(settings(), entrySection(1, "N", 0, longFile, "new", "", longParam) + endSection(2));
 
-    // Changed by the user, a long text is refused as ever.
+    // Made longer by the user, a text is refused as ever.
     selectEntry(0);
     entryDialog = openEntryDialog(control::kEdit, 1);
     ASSERT_NE(entryDialog, nullptr);
-    setText(GetDlgItem(entryDialog, control::kParam), std::string(600, 'q'));
+    setText(GetDlgItem(entryDialog, control::kParam), std::string(1024, 'q'));
     EXPECT_FALSE(pressEntryOk(entryDialog));
     MessageBoxSeen box = waitForMessageBox(editor.id());
     ASSERT_TRUE(box.found()) << "a long text the user typed was taken";

@@ -22,10 +22,10 @@ bool alive(HICON icon) {
 }
 
 // A file with icons of its own, so every extraction makes a new icon.
-std::string iconFile() {
-    char system[MAX_PATH];
-    GetSystemDirectoryA(system, MAX_PATH);
-    return std::string(system) + "\\shell32.dll";
+std::wstring iconFile() {
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    return std::wstring(system) + L"\\shell32.dll";
 }
 
 class EntryIcons : public ::testing::Test {
@@ -95,17 +95,17 @@ std::vector<DWORD> pixelsOf(HICON icon, int size) {
 
 TEST(DefaultEntries, TheCatalogueListsTheDefaultEntriesPluginsWithTheirTexts) {
     pluginCatalogue.clear();
-    scanPlugins((harness::distFolder() + "\\").c_str());
+    scanPlugins(harness::widen(harness::distFolder() + "\\").c_str());
     const struct {
-        const char* path;
-        const char* name;
-        const char* version;
-    } cases[] = {{"Plugins\\Settings.exe", "設定ダイアログ", "Settings v.1.0\r\n\tProgrammed by navu"},
-                 {"Plugins\\Assistant.exe", "アシスタントウィンドウの表示", "Assistant v.1.0\r\n\tProgrammed by navu"}};
+        const wchar_t* path;
+        const wchar_t* name;
+        const wchar_t* version;
+    } cases[] = {{L"Plugins\\Settings.exe", L"設定ダイアログ", L"Settings v.1.0\r\n\tProgrammed by navu"},
+                 {L"Plugins\\Assistant.exe", L"アシスタントウィンドウの表示", L"Assistant v.1.0\r\n\tProgrammed by navu"}};
     for (const auto& c : cases) {
         auto record = std::find_if(pluginCatalogue.begin(), pluginCatalogue.end(),
                                    [&](const PluginRecord& r) { return r.path == c.path; });
-        ASSERT_NE(record, pluginCatalogue.end()) << c.path;
+        ASSERT_NE(record, pluginCatalogue.end()) << harness::utf8Of(c.path);
         EXPECT_EQ(record->name, c.name);
         EXPECT_EQ(record->version, c.version);
     }
@@ -113,7 +113,7 @@ TEST(DefaultEntries, TheCatalogueListsTheDefaultEntriesPluginsWithTheirTexts) {
 }
 
 TEST(DefaultEntries, ThePluginEntriesShowTheIconsOfTheDeliveredPlugins) {
-    lstrcpyA(editorFolder, (harness::distFolder() + "\\").c_str());
+    lstrcpyW(editorFolder, harness::widen(harness::distFolder() + "\\").c_str());
     setDefaultEntries();
     const struct {
         int slot;

@@ -100,15 +100,15 @@ std::set<std::string> listedNames(DWORD pid, HWND picker) {
     return names;
 }
 
-// The folder an open-file dialog shows, as a path.
+// The folder an open-file dialog shows, as a path. The editor's dialog is
+// a Unicode one: it writes the path in UTF-16 whichever form of the
+// message asks.
 std::string folderShown(DWORD pid, HWND picker) {
     RemoteMemory memory(pid, kRemoteSize);
     if (!memory.ready()) return "";
-    memory.write(kTextAt, "", 1);
-    SendMessageA(picker, CDM_GETFOLDERPATH, kTextChars, memory.at(kTextAt));
-    char text[kTextChars] = "";
-    memory.read(kTextAt, text, sizeof text - 1);
-    return text;
+    memory.write(kTextAt, L"", sizeof(wchar_t));
+    SendMessageW(picker, CDM_GETFOLDERPATH, kTextChars, memory.at(kTextAt));
+    return remoteWideText(memory);
 }
 
 std::string treeItemText(RemoteMemory& memory, HWND tree, HTREEITEM item) {

@@ -7,75 +7,66 @@
 
 #include "editor_constants.h"
 #include "entry_dialog.h"
+#include "harness.h"
 #include "item_layout_checks.h"
 #include "main_dialog.h"
 #include "plugin_catalogue.h"
 
 namespace {
 
-std::string filterParts(const char* converted) {
-    std::string parts;
-    for (const char* p = converted; *p != '\0'; p += lstrlenA(p) + 1) parts += std::string(p) + "/";
+// The parts of a list of zero-terminated texts closed by an empty one.
+std::wstring filterParts(const wchar_t* list) {
+    std::wstring parts;
+    for (const wchar_t* p = list; *p != L'\0'; p += lstrlenW(p) + 1) parts += std::wstring(p) + L"/";
     return parts;
 }
 
-TEST(Filter, BarsBecomeSeparatorsAndTheListIsClosedByAnEmptyPart) {
-    char out[kFilterBufferSize];
-    ASSERT_TRUE(convertFilter(kFileFilter, out));
-    EXPECT_EQ(filterParts(out),
-              "実行可能ファイル/*.exe;*.com;*.scr;*.bat/文書/*.txt;*.doc;*.pdf/画像/"
-              "*.bmp;*.jpg;*.gif;*.pict;*.pct;*.pic;*.psd;*.ico;*.cur;*.wmf;*.emf;*.png;*.tif/"
-              "すべてのファイル/*.*/");
-    EXPECT_EQ(lstrlenA(kFileFilter), 168);
-}
-
-TEST(Filter, ABarInsideAShiftJisCharacterIsPartOfTheCharacter) {
-    // ポ is 83 7C: its second byte is the bar's code.
-    char out[kFilterBufferSize];
-    ASSERT_TRUE(convertFilter("ポスター|*.pos", out));
-    EXPECT_EQ(filterParts(out), "ポスター/*.pos/");
-}
-
-TEST(Filter, TextTooLongForTheWorkBufferIsRefused) {
-    char out[kFilterBufferSize];
-    EXPECT_TRUE(convertFilter(std::string(kFilterBufferSize - 2, 'a').c_str(), out));
-    EXPECT_FALSE(convertFilter(std::string(kFilterBufferSize - 1, 'a').c_str(), out));
+TEST(Filter, PairsOfADescriptionAndItsPatternsAreClosedByAnEmptyPart) {
+    const std::wstring parts = filterParts(kFileFilter);
+    EXPECT_EQ(parts,
+              L"実行可能ファイル/*.exe;*.com;*.scr;*.bat/文書/*.txt;*.doc;*.pdf/画像/"
+              L"*.bmp;*.jpg;*.gif;*.pict;*.pct;*.pic;*.psd;*.ico;*.cur;*.wmf;*.emf;*.png;*.tif/"
+              L"すべてのファイル/*.*/");
+    // Nothing lies behind the empty part: the dialog would never see it.
+    EXPECT_EQ(sizeof kFileFilter / sizeof kFileFilter[0], parts.size() + 1);
 }
 
 TEST(ListLines, SecondLineNamesTheFileAfterItsLastBackslash) {
     struct Case {
-        const char* title;
-        const char* file;
+        const wchar_t* title;
+        const wchar_t* file;
         RunningChoice running;
-        const char* line;
+        const wchar_t* line;
     } cases[] = {
-        {"電卓", "calc.exe", kStartAnother, "電卓 (calc.exe)"},
-        {"", "calc.exe", kStartAnother, "calc.exe"},
-        {"", "C:\\Tools\\calc.exe", kStartAnother, "C:\\Tools\\calc.exe"},
-        {"窓", "Plugins\\Fade60.exe", kStartAnother, "窓 (Fade60.exe)"},
-        // ソ and 表 end in 5C: they are not separators.
-        {"表", "C:\\ソフト\\表.exe", kStartAnother, "表 (表.exe)"},
-        {"t", "C:\\dir\\ソ", kStartAnother, "t (ソ)"},
-        {"t", "", kStartAnother, "t ()"},
+        {L"電卓", L"calc.exe", kStartAnother, L"電卓 (calc.exe)"},
+        {L"", L"calc.exe", kStartAnother, L"calc.exe"},
+        {L"", L"C:\\Tools\\calc.exe", kStartAnother, L"C:\\Tools\\calc.exe"},
+        {L"窓", L"Plugins\\Fade60.exe", kStartAnother, L"窓 (Fade60.exe)"},
+        // ソ and 表 end in 5C in Shift-JIS: they are not separators.
+        {L"表", L"C:\\ソフト\\表.exe", kStartAnother, L"表 (表.exe)"},
+        {L"t", L"C:\\dir\\ソ", kStartAnother, L"t (ソ)"},
+        {L"t", L"", kStartAnother, L"t ()"},
+        // Names outside every code page, a surrogate pair among them.
+        {L"Café 😀", L"C:\\한글\\Motörhead €.exe", kStartAnother, L"Café 😀 (Motörhead €.exe)"},
         // The mark goes before the title, or before the file standing in for it.
-        {"メモ帳", "notepad.exe", kShowWindow, "[表示] メモ帳 (notepad.exe)"},
-        {"", "C:\\Tools\\calc.exe", kShowWindow, "[表示] C:\\Tools\\calc.exe"},
-        {"表", "C:\\ソフト\\表.exe", kShowOrMinimize, "[表示/最小化] 表 (表.exe)"},
-        {"", "calc.exe", kShowOrMinimize, "[表示/最小化] calc.exe"},
+        {L"メモ帳", L"notepad.exe", kShowWindow, L"[表示] メモ帳 (notepad.exe)"},
+        {L"", L"C:\\Tools\\calc.exe", kShowWindow, L"[表示] C:\\Tools\\calc.exe"},
+        {L"表", L"C:\\ソフト\\表.exe", kShowOrMinimize, L"[表示/最小化] 表 (表.exe)"},
+        {L"", L"calc.exe", kShowOrMinimize, L"[表示/最小化] calc.exe"},
     };
     for (const Case& c : cases) {
         StoredEntry entry;
         entry.title = c.title;
         entry.file = c.file;
         entry.running = c.running;
-        EXPECT_EQ(entrySecondLine(entry), c.line) << c.file << " " << c.running;
+        EXPECT_EQ(entrySecondLine(entry), c.line) << harness::utf8Of(c.file) << " " << c.running;
     }
 }
 
 TEST(ListLines, OnlyTheCtrlFlagIsShown) {
-    const std::string name = entryKeyText('A', 0);
+    const std::wstring name = entryKeyText('A', 0);
     ASSERT_FALSE(name.empty());
-    for (int shift : {2, 3, 6, 10}) EXPECT_EQ(entryKeyText('A', shift), "Ctrl + " + name) << shift;
+    for (int shift : {2, 3, 6, 10}) EXPECT_EQ(entryKeyText('A', shift), L"Ctrl + " + name) << shift;
     for (int shift : {1, 4, 5, 8}) EXPECT_EQ(entryKeyText('A', shift), name) << shift;
 }
 
@@ -126,25 +117,28 @@ TEST(ItemLayout, PartsStayApartAndInsideTheItem) {
 
 TEST(PluginChecks, ExtensionIsExeOrDllInAnyCaseAndNothingElse) {
     struct Case {
-        const char* path;
+        const wchar_t* path;
         bool accepted;
     } cases[] = {
-        {"Plugins\\a.exe", true},  {"a.EXE", true},    {"a.Dll", true},      {"a.b.exe", true},
-        {"a.exe.txt", false},      {"a.exex", false},  {"a.ex", false},      {"a.dl", false},
-        {"noextension", false},    {"a.", false},      {"a.com", false},     {"dir.exe\\file", false},
+        {L"Plugins\\a.exe", true},  {L"a.EXE", true},    {L"a.Dll", true},      {L"a.b.exe", true},
+        {L"a.exe.txt", false},      {L"a.exex", false},  {L"a.ex", false},      {L"a.dl", false},
+        {L"noextension", false},    {L"a.", false},      {L"a.com", false},     {L"dir.exe\\file", false},
+        // Only ASCII letters fold: a fullwidth or dotted letter is another one.
+        {L"Café.exe", true},        {L"a.ｅｘｅ", false},   {L"a.EXİ", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(hasPluginExtension(c.path), c.accepted) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(hasPluginExtension(c.path), c.accepted) << harness::utf8Of(c.path);
 }
 
 TEST(PluginChecks, MarkerIsWholeAndFoldsOnlyAsciiLetters) {
     struct Case {
-        const char* text;
+        const wchar_t* text;
         bool marker;
     } cases[] = {
-        {"qzTamloPlugin", true}, {"QZTAMLOPLUGIN", true}, {"qztamloplugin", true},
-        {"qzTamloPlugin ", false}, {" qzTamloPlugin", false}, {"qzTamloPlugi", false}, {"", false},
+        {L"qzTamloPlugin", true}, {L"QZTAMLOPLUGIN", true}, {L"qztamloplugin", true},
+        {L"qzTamloPlugin ", false}, {L" qzTamloPlugin", false}, {L"qzTamloPlugi", false}, {L"", false},
+        {L"qzTamloPlugİn", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(isPluginMarker(c.text), c.marker) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(isPluginMarker(c.text), c.marker) << harness::utf8Of(c.text);
 }
 
 TEST(PluginRows, TheCurrentSettingRowStandsForNoRecord) {
@@ -154,7 +148,7 @@ TEST(PluginRows, TheCurrentSettingRowStandsForNoRecord) {
     EXPECT_EQ(recordIndexOfRow(1, true), 0);
     EXPECT_EQ(recordIndexOfRow(0, false), 0);
     EXPECT_EQ(recordIndexOfRow(3, false), 3);
-    EXPECT_EQ(currentSettingRow("ウィンドウの透明化(60%)"), "現在の設定 (ウィンドウの透明化(60%))");
+    EXPECT_EQ(currentSettingRow(L"ウィンドウの透明化(60%)"), L"現在の設定 (ウィンドウの透明化(60%))");
 }
 
 }  // namespace

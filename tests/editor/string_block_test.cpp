@@ -11,46 +11,58 @@ namespace {
 
 const UINT kIds[] = {11000, 11001, 11002, 11003};
 
-std::string systemText(const std::string& path, UINT id) {
-    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    char text[1024] = "";
-    int length = module != nullptr ? LoadStringA(module, id, text, sizeof text) : 0;
+std::wstring systemText(const std::string& path, UINT id) {
+    HMODULE module = LoadLibraryExW(harness::widen(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    wchar_t text[1024] = L"";
+    int length = module != nullptr ? LoadStringW(module, id, text, 1024) : 0;
     if (module != nullptr) FreeLibrary(module);
-    return std::string(text, length > 0 ? length : 0);
+    return std::wstring(text, length > 0 ? length : 0);
 }
 
-std::string readText(const StringBlockFile& file, UINT id, int size = 1024) {
-    std::string text(size, '\xAA');
+std::wstring readText(const StringBlockFile& file, UINT id, int size = 1024) {
+    std::wstring text(size, L'\xAAAA');
     int length = file.load(id, &text[0], size);
-    EXPECT_EQ(text[length], '\0') << id;
+    EXPECT_EQ(text[length], L'\0') << id;
     return text.substr(0, length);
+}
+
+StringBlockRead readBlock(StringBlockFile& file, const std::string& path, UINT id) {
+    return file.read(harness::widen(path).c_str(), id);
 }
 
 TEST(StringBlock, EveryDeliveredAndTestPluginReadsAsTheSystemReadsIt) {
     std::vector<std::string> files;
     for (const char* name : {"Fade40", "Fade100", "Pinfront", "Dimwell", "Settings", "Assistant"})
         files.push_back(harness::distFolder() + "\\Plugins\\" + name + ".exe");
-    for (const char* name : {"normal", "upper", "blank", "nodesc"})
+    for (const char* name : {"normal", "upper", "blank", "nodesc", "outside"})
         files.push_back(harness::testProgramsFolder() + "\\editor_plugin_" + name + ".exe");
     for (const std::string& path : files) {
         StringBlockFile file;
-        ASSERT_EQ(file.read(path.c_str(), 11000), StringBlockRead::found) << path;
+        ASSERT_EQ(readBlock(file, path, 11000), StringBlockRead::found) << path;
         for (UINT id : kIds) EXPECT_EQ(readText(file, id), systemText(path, id)) << path << " " << id;
         // Strings of the block that the file does not hold, and another block.
-        EXPECT_EQ(readText(file, 11004), "") << path;
-        EXPECT_EQ(readText(file, 10999), "") << path;
+        EXPECT_EQ(readText(file, 11004), L"") << path;
+        EXPECT_EQ(readText(file, 10999), L"") << path;
     }
 }
 
 TEST(StringBlock, ATextCutToTheBufferKeepsWholeCharacters) {
     StringBlockFile file;
     std::string path = harness::distFolder() + "\\Plugins\\Fade40.exe";
-    ASSERT_EQ(file.read(path.c_str(), 11001), StringBlockRead::found);
-    // "ウィンドウの透明化(40%)": two bytes a character in Shift-JIS.
-    EXPECT_EQ(readText(file, 11001, 6), "ウィ");
-    EXPECT_EQ(readText(file, 11001, 5), "ウィ");
-    EXPECT_EQ(readText(file, 11001, 2), "");
-    EXPECT_EQ(readText(file, 11001, 1), "");
+    ASSERT_EQ(readBlock(file, path, 11001), StringBlockRead::found);
+    // "ウィンドウの透明化(40%)": one UTF-16 unit a character.
+    EXPECT_EQ(readText(file, 11001, 6), L"ウィンドウ");
+    EXPECT_EQ(readText(file, 11001, 2), L"ウ");
+    EXPECT_EQ(readText(file, 11001, 1), L"");
+    // A name with a character beyond the first plane: its surrogate pair
+    // is kept whole or left out whole.
+    std::string outside = harness::testProgramsFolder() + "\\editor_plugin_outside.exe";
+    ASSERT_EQ(readBlock(file, outside, 11001), StringBlockRead::found);
+    const std::wstring name = readText(file, 11001);
+    const size_t pair = name.find(L"😀");
+    ASSERT_NE(pair, std::wstring::npos) << harness::utf8Of(name);
+    EXPECT_EQ(readText(file, 11001, static_cast<int>(pair) + 2), name.substr(0, pair));
+    EXPECT_EQ(readText(file, 11001, static_cast<int>(pair) + 3), name.substr(0, pair + 2));
 }
 
 TEST(StringBlock, FilesThatAreNoProgramsOrDamagedAreLeftToTheSystem) {
@@ -72,16 +84,16 @@ TEST(StringBlock, FilesThatAreNoProgramsOrDamagedAreLeftToTheSystem) {
         std::string path = folder.file("case.exe");
         harness::writeFile(path, c.bytes);
         StringBlockFile file;
-        EXPECT_EQ(file.read(path.c_str(), 11000), c.expected) << c.what;
-        EXPECT_EQ(readText(file, 11000), "") << c.what;
+        EXPECT_EQ(readBlock(file, path, 11000), c.expected) << c.what;
+        EXPECT_EQ(readText(file, 11000), L"") << c.what;
     }
     StringBlockFile missing;
-    EXPECT_EQ(missing.read(folder.file("missing.exe").c_str(), 11000), StringBlockRead::unreadable);
+    EXPECT_EQ(readBlock(missing, folder.file("missing.exe"), 11000), StringBlockRead::unreadable);
     // A program without a string table: the system finds no marker either.
     StringBlockFile tableless;
     std::string probe = harness::testProgramsFolder() + "\\probe.exe";
-    EXPECT_EQ(tableless.read(probe.c_str(), 11000), StringBlockRead::absent);
-    EXPECT_EQ(systemText(probe, 11000), "");
+    EXPECT_EQ(readBlock(tableless, probe, 11000), StringBlockRead::absent);
+    EXPECT_EQ(systemText(probe, 11000), L"");
 }
 
 TEST(StringBlock, NoDamagedByteOfTheResourcesTakesTheReaderOutsideTheFile) {
@@ -96,9 +108,9 @@ TEST(StringBlock, NoDamagedByteOfTheResourcesTakesTheReaderOutsideTheFile) {
         bytes[at] = '\xFF';
         harness::writeFile(path, bytes);
         StringBlockFile file;
-        file.read(path.c_str(), 11000);
+        readBlock(file, path, 11000);
         for (UINT id : kIds) {
-            std::string text = readText(file, id, 64);
+            std::wstring text = readText(file, id, 64);
             EXPECT_LT(text.size(), 64u) << at;
         }
     }

@@ -442,10 +442,17 @@ TEST_F(EntryFile, ASaveDeeperThanMaxPathHoldsTheTableOrFails) {
     harness::writeFileW(longForm, before);
     const std::wstring plain = longForm.substr(4);
     table[0] = entry('N', 0, L"notepad.exe", L"メモ帳");
+    // Wine's profile functions, handed such a path, write files of mangled
+    // names into the current folder: the test's own folder, removed after it.
+    wchar_t current[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, current);
+    SetCurrentDirectoryW(widen(folder.path()).c_str());
     DWORD error = saveEntries(plain.c_str(), table);
     StoredEntry back[kMaxEntries];
+    int loaded = error == 0 ? loadEntries(plain.c_str(), back) : 0;
+    SetCurrentDirectoryW(current);
     if (error == 0) {
-        ASSERT_EQ(loadEntries(plain.c_str(), back), 1);
+        ASSERT_EQ(loaded, 1);
         EXPECT_EQ(back[0].file, L"notepad.exe");
     } else {
         EXPECT_EQ(harness::readFileW(longForm), before);

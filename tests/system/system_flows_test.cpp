@@ -313,6 +313,38 @@ TEST_F(SystemTest, TheLaunchersRegistrationBoxNeverHoldsTheEditor) {
     EXPECT_TRUE(waitUntil([&] { return fileExists(folder.file("notepad.exe.log")); }));
 }
 
+// A file whose name fits no code page, typed into the entry dialog: the
+// editor saves the table in UTF-16, the launcher reloads it, and the key
+// starts exactly that file.
+TEST_F(SystemTest, AFileNamedOutsideTheCodePageIsSavedInUnicodeAndItsKeyStartsIt) {
+    const std::wstring probe = widen(folder.path()) + L"\\" + kOutsideCodePage + L" Motörhead.exe";
+    copyFileOrFailW(widen(testProgramsFolder() + "\\probe.exe"), probe);
+    const std::string first = entrySection(1, "N", 0, "notepad.exe", "メモ帳");
+    writeSettings(first + endSection(2));
+    startLauncher();
+    ASSERT_TRUE(waitUntil([&] { return launcherHolds(MOD_WIN, 'N'); }));
+    openEditor();
+
+    HWND entryDialog = openEntryDialog(control::kAdd, 2);
+    ASSERT_NE(entryDialog, nullptr);
+    SendMessageW(GetDlgItem(entryDialog, control::kHotkey), HKM_SETHOTKEY, MAKEWORD('J', HOTKEYF_CONTROL), 0);
+    setTextW(GetDlgItem(entryDialog, control::kFile), probe);
+    // With this parameter the probe stays, with a window, until closed.
+    setTextW(GetDlgItem(entryDialog, control::kParam), L"window");
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+    EXPECT_EQ(settings(), unicodeFile(widen(first) + entrySectionW(2, L"J", 2, probe, L"", L"", L"window") +
+                                      L"[3]\r\nKey=\r\n"));
+    ASSERT_TRUE(waitUntil([&] { return launcherHolds(MOD_WIN | MOD_CONTROL, 'J'); }))
+        << "the reload did not register the new key";
+    EXPECT_TRUE(launcherHolds(MOD_WIN, 'N')) << "the reload lost the entry before it";
+
+    ForegroundWindow front;
+    pressWinChord({VK_CONTROL}, 'J');
+    EXPECT_NE(processIdOf(probe), 0u) << "the key did not start " << utf8Of(probe);
+    EXPECT_EQ(closeAllMessageBoxes(launcher.id()), 0) << "the launcher could not start the file";
+    closeEditor();
+}
+
 TEST_F(SystemTest, AnEntrysOwnKeyThatTheLauncherHoldsIsNotAskedAbout) {
     const std::string m = entrySection(2, "M", 2, "notepad.exe", "");
     writeSettings(entrySection(1, "N", 0, "notepad.exe", "メモ帳") + m + endSection(3));
