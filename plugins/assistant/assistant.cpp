@@ -14,9 +14,9 @@ namespace {
 // The length of the longest mark put before a title for its Running choice.
 constexpr int longestRunningMark() {
     int longest = 0;
-    for (const char* mark : kRunningMarks) {
+    for (const wchar_t* mark : kRunningMarks) {
         int length = 0;
-        while (mark[length] != '\0') ++length;
+        while (mark[length] != L'\0') ++length;
         if (length > longest) longest = length;
     }
     return longest;
@@ -25,15 +25,15 @@ constexpr int longestRunningMark() {
 // One row: the entry's number, its key, and its title (or its file) after
 // the mark of its Running choice.
 struct KeyRow {
-    char number[kShortValueSize];
-    char key[kKeyTextSize];
-    char text[longestRunningMark() + kEntryValueBufferSize];
-    char file[kEntryValueBufferSize];  // whose icon the row shows
+    wchar_t number[kShortValueSize];
+    wchar_t key[kKeyTextSize];
+    wchar_t text[longestRunningMark() + kEntryValueBufferSize];
+    wchar_t file[kEntryValueBufferSize];  // whose icon the row shows
 };
 
 // Room for the texts of one row as the list holds them: the columns in
 // order with a tab between them (each column's room holds a tab or the end).
-constexpr int kRowTextSize = sizeof(KeyRow::number) + sizeof(KeyRow::key) + sizeof(KeyRow::text);
+constexpr int kRowTextSize = ARRAYSIZE(KeyRow::number) + ARRAYSIZE(KeyRow::key) + ARRAYSIZE(KeyRow::text);
 
 KeyRow rows[kMaxEntries];
 int rowCount = 0;
@@ -61,27 +61,30 @@ bool hadFront = false;
 KeyPresses presses;
 
 // The launcher's folder, above the plug-in's, where the settings file is.
-char launcherFolder[MAX_PATH];
+wchar_t launcherFolder[kPathSize];
 
 // Reads the table of the settings file in the launcher's folder.
 void readRows() {
-    char settings[MAX_PATH];
-    if (!pathBeside(launcherFolder, kSettingsFileName, settings, MAX_PATH)) return;
+    wchar_t settings[kPathSize];
+    if (!pathBeside(launcherFolder, kSettingsFileName, settings, kPathSize)) return;
+    // Read through the profile functions, which take a long path only in
+    // its extended form.
+    FilePath file(settings);
     SectionValues section;
     int key = 0;
     int shift = 0;
     while (rowCount < kMaxEntries) {
-        section.read(settings, rowCount + 1);
+        section.read(file.text, rowCount + 1);
         if (!readEntryKey(section, key, shift)) break;
         KeyRow& row = rows[rowCount];
-        wsprintfA(row.number, kEntryNumberFormat, rowCount + 1);
+        wsprintfW(row.number, kEntryNumberFormat, rowCount + 1);
         formatKeyText(key, shift, KeyTextStyle::wholeChord, row.key);
-        section.text(kFileKey, row.file, sizeof row.file);
-        char title[kEntryValueBufferSize];
-        if (section.text(kTitleKey, title, sizeof title) == 0) lstrcpyA(title, row.file);
+        section.text(kFileKey, row.file, ARRAYSIZE(row.file));
+        wchar_t title[kEntryValueBufferSize];
+        if (section.text(kTitleKey, title, ARRAYSIZE(title)) == 0) lstrcpyW(title, row.file);
         // Measured, drawn and read out as part of the title.
-        lstrcpyA(row.text, kRunningMarks[readRunningChoice(section)]);
-        lstrcatA(row.text, title);
+        lstrcpyW(row.text, kRunningMarks[readRunningChoice(section)]);
+        lstrcatW(row.text, title);
         ++rowCount;
     }
 }
@@ -93,17 +96,17 @@ int scaled(HDC dc, int pixels) {
 // The row layout for the list's font in dc: the icon, then each column as
 // wide as its widest text, a gap after each.
 void measureRows(HDC dc) {
-    TEXTMETRICA metrics;
-    GetTextMetricsA(dc, &metrics);
+    TEXTMETRICW metrics;
+    GetTextMetricsW(dc, &metrics);
     layout.margin = scaled(dc, kRowMargin);
     layout.iconSize = GetSystemMetrics(SM_CXSMICON);
     int gap = scaled(dc, kColumnGap);
     int widths[kColumnCount] = {};
     for (int i = 0; i < rowCount; ++i) {
-        const char* texts[kColumnCount] = {rows[i].number, rows[i].key, rows[i].text};
+        const wchar_t* texts[kColumnCount] = {rows[i].number, rows[i].key, rows[i].text};
         for (int c = 0; c < kColumnCount; ++c) {
             SIZE extent;
-            GetTextExtentPoint32A(dc, texts[c], lstrlenA(texts[c]), &extent);
+            GetTextExtentPoint32W(dc, texts[c], lstrlenW(texts[c]), &extent);
             if (extent.cx > widths[c]) widths[c] = extent.cx;
         }
     }
@@ -130,17 +133,17 @@ void drawRow(const DRAWITEMSTRUCT* item) {
     }
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    TEXTMETRICA metrics;
-    GetTextMetricsA(dc, &metrics);
+    TEXTMETRICW metrics;
+    GetTextMetricsW(dc, &metrics);
     int y = box.top + (box.bottom - box.top - metrics.tmHeight) / 2;
-    const char* texts[kColumnCount] = {row.number, row.key, row.text};
-    for (int c = 0; c < kColumnCount; ++c) TextOutA(dc, box.left + layout.columnX[c], y, texts[c], lstrlenA(texts[c]));
+    const wchar_t* texts[kColumnCount] = {row.number, row.key, row.text};
+    for (int c = 0; c < kColumnCount; ++c) TextOutW(dc, box.left + layout.columnX[c], y, texts[c], lstrlenW(texts[c]));
 }
 
 // The client size the line needs with its margins.
 SIZE lineExtent(HDC dc) {
     SIZE extent = {0, 0};
-    GetTextExtentPoint32A(dc, kNoEntriesText, lstrlenA(kNoEntriesText), &extent);
+    GetTextExtentPoint32W(dc, kNoEntriesText, lstrlenW(kNoEntriesText), &extent);
     int margin = scaled(dc, kLineMargin);
     extent.cx += 2 * margin;
     extent.cy += 2 * margin;
@@ -152,10 +155,10 @@ SIZE lineExtent(HDC dc) {
 void placeWindow(HWND window, SIZE extent) {
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;
-    GetMonitorInfoA(MonitorFromWindow(startForeground, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    GetMonitorInfoW(MonitorFromWindow(startForeground, MONITOR_DEFAULTTOPRIMARY), &monitor);
     const RECT& work = monitor.rcWork;
     RECT frame = {0, 0, extent.cx, extent.cy};
-    AdjustWindowRectEx(&frame, GetWindowLongA(window, GWL_STYLE), FALSE, GetWindowLongA(window, GWL_EXSTYLE));
+    AdjustWindowRectEx(&frame, GetWindowLongW(window, GWL_STYLE), FALSE, GetWindowLongW(window, GWL_EXSTYLE));
     int width = frame.right - frame.left;
     int height = frame.bottom - frame.top;
     if (width > work.right - work.left) width = work.right - work.left;
@@ -173,26 +176,26 @@ void fillWindow(HWND window, HINSTANCE instance) {
     if (rowCount > 0) {
         measureRows(dc);
         // The rows' height comes with WM_MEASUREITEM while the list is made.
-        content = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
+        content = CreateWindowExW(0, L"ListBox", L"", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
                                   LBS_NOINTEGRALHEIGHT | LBS_NOSEL, 0, 0, layout.width, layout.height * rowCount,
                                   window, reinterpret_cast<HMENU>(kKeyListId), instance, nullptr);
-        SendMessageA(content, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SendMessageW(content, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         // What a screen reader reads of a row: its columns, tab between them.
-        // (Joined by hand: wsprintfA writes at most 1,024 bytes.)
+        // (Joined by hand: wsprintfW writes at most 1,024 characters.)
         for (int i = 0; i < rowCount; ++i) {
-            char text[kRowTextSize];
-            lstrcpyA(text, rows[i].number);
-            lstrcatA(text, "\t");
-            lstrcatA(text, rows[i].key);
-            lstrcatA(text, "\t");
-            lstrcatA(text, rows[i].text);
-            SendMessageA(content, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+            wchar_t text[kRowTextSize];
+            lstrcpyW(text, rows[i].number);
+            lstrcatW(text, L"\t");
+            lstrcatW(text, rows[i].key);
+            lstrcatW(text, L"\t");
+            lstrcatW(text, rows[i].text);
+            SendMessageW(content, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
         }
         extent = {layout.width, layout.height * rowCount};
     } else {
-        content = CreateWindowExA(0, "Static", kNoEntriesText, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE,
+        content = CreateWindowExW(0, L"Static", kNoEntriesText, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE,
                                   0, 0, 0, 0, window, reinterpret_cast<HMENU>(kEmptyLineId), instance, nullptr);
-        SendMessageA(content, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SendMessageW(content, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         extent = lineExtent(dc);
     }
     SelectObject(dc, oldFont);
@@ -212,14 +215,14 @@ void loadNextIcon(HWND window) {
     if (list == nullptr || iconCount >= rowCount) return;
     // The launcher starts a relative file from its own folder: the icon is
     // that file's.
-    char full[MAX_PATH];
-    icons[iconCount].extract(pathInModuleFolder(rows[iconCount].file, launcherFolder, full, MAX_PATH), 0, 0);
+    wchar_t full[kPathSize];
+    icons[iconCount].extract(pathInModuleFolder(rows[iconCount].file, launcherFolder, full, kPathSize), 0, 0);
     RECT row;
-    if (SendMessageA(list, LB_GETITEMRECT, iconCount, reinterpret_cast<LPARAM>(&row)) != LB_ERR) {
+    if (SendMessageW(list, LB_GETITEMRECT, iconCount, reinterpret_cast<LPARAM>(&row)) != LB_ERR) {
         InvalidateRect(list, &row, FALSE);
     }
     ++iconCount;
-    if (iconCount < rowCount) PostMessageA(window, kLoadIconMessage, 0, 0);
+    if (iconCount < rowCount) PostMessageW(window, kLoadIconMessage, 0, 0);
 }
 
 // What GetAsyncKeyState answers for each key code now.
@@ -258,7 +261,7 @@ LRESULT CALLBACK assistantProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         // Destroyed later, not while Windows is in the middle of handing
         // the activation to another window (perhaps of another thread
         // that waits for this one's answer).
-        if (LOWORD(wParam) == WA_INACTIVE) PostMessageA(window, WM_CLOSE, 0, 0);
+        if (LOWORD(wParam) == WA_INACTIVE) PostMessageW(window, WM_CLOSE, 0, 0);
         else SetFocus(GetWindow(window, GW_CHILD));
         return 0;
     case kLoadIconMessage:
@@ -285,14 +288,14 @@ LRESULT CALLBACK assistantProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             bool pressed = freshKeyPress(presses, states);
             HWND front = GetForegroundWindow();
             if (front == window) hadFront = true;
-            else if (hadFront || front != startForeground || pressed) PostMessageA(window, WM_CLOSE, 0, 0);
+            else if (hadFront || front != startForeground || pressed) PostMessageW(window, WM_CLOSE, 0, 0);
         }
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace
@@ -308,19 +311,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     // The plug-in lives in Plugins, one folder below the launcher and its
     // settings file. A folder too deep for the paths reads as no entries.
-    if (programFolder(launcherFolder, MAX_PATH) && folderAbove(launcherFolder)) readRows();
+    if (programFolder(launcherFolder, kPathSize) && folderAbove(launcherFolder)) readRows();
 
-    WNDCLASSEXA windowClass = {};
+    WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = assistantProc;
     windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = kAssistantClass;
-    RegisterClassExA(&windowClass);
+    RegisterClassExW(&windowClass);
     // Made hidden and unsized; the window takes its size from its content
     // before it shows.
-    HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kAssistantClass, kAssistantTitle,
+    HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kAssistantClass, kAssistantTitle,
                                   WS_POPUP | WS_BORDER, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) return 1;
     fillWindow(window, instance);
@@ -340,10 +343,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     SetForegroundWindow(window);
 #endif
     SetTimer(window, kForegroundTimer, kForegroundPollMs, nullptr);
-    PostMessageA(window, kLoadIconMessage, 0, 0);
+    PostMessageW(window, kLoadIconMessage, 0, 0);
 
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         // A close that is already on its way finds the window gone and
         // does nothing.
         if (endsAssistant(message)) {
@@ -351,7 +354,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
             continue;
         }
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return 0;
 }

@@ -4,9 +4,9 @@
 #include <windows.h>
 
 // Window class of the assistant's window, which the tests look for.
-constexpr char kAssistantClass[] = "qzcwAssistant";
+constexpr wchar_t kAssistantClass[] = L"qzcwAssistant";
 // Its title: what a screen reader names it by.
-constexpr char kAssistantTitle[] = "Orvex Fenlo のキー";
+constexpr wchar_t kAssistantTitle[] = L"Orvex Fenlo のキー";
 
 // Identifier of the list of keys, and of the line shown instead of it.
 constexpr int kKeyListId = 100;
@@ -16,8 +16,8 @@ constexpr int kEmptyLineId = 101;
 constexpr int kColumnCount = 3;
 
 // Shown instead of the list when the settings file holds no entry.
-constexpr char kNoEntriesText[] =
-    "キーがまだ登録されていません。Win + K で設定画面を開いて登録できます。";
+constexpr wchar_t kNoEntriesText[] =
+    L"キーがまだ登録されていません。Win + K で設定画面を開いて登録できます。";
 
 // Space around a row's icon and texts, and between its columns, in
 // pixels at 96 DPI; grows with the DPI.

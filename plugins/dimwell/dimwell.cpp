@@ -11,6 +11,6 @@ extern "C" int WINAPI qzVeskInformation(int, int, int, int) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     HWND desktop = GetDesktopWindow();
     Sleep(kPauseMs);
-    SendMessageA(desktop, WM_SYSCOMMAND, SC_MONITORPOWER, kLowPower);
+    SendMessageW(desktop, WM_SYSCOMMAND, SC_MONITORPOWER, kLowPower);
     return 0;
 }

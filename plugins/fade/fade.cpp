@@ -8,7 +8,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (!openLayeredTarget(target)) return 0;
     // Only the layered bit may change: the window keeps topmost and the rest.
     DWORD error = 0;
-    bool wasLayered = (GetWindowLongA(target.window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
+    bool wasLayered = (GetWindowLongW(target.window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
     bool changed = windowAnswers(target.window, error) && changeExtendedStyle(target.window, WS_EX_LAYERED, 0, error);
     if (changed && !target.setAttributes(target.window, kNoColourKey, kAlpha, LWA_ALPHA)) {
         error = GetLastError();

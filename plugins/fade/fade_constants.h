@@ -18,8 +18,9 @@ constexpr BYTE kAlpha = FADE_PERCENT * 255 / 100;
 #endif
 // Library that holds the function; the tests build a copy taking it from a
 // library of theirs whose function refuses every window.
-constexpr char kLayeredLibrary[] = FADE_LAYERED_LIBRARY;
-// Its name; the tests build a copy asking for one no system has.
+constexpr wchar_t kLayeredLibrary[] = L"" FADE_LAYERED_LIBRARY;
+// Its name (an export name, narrow by nature); the tests build a copy
+// asking for one no system has.
 constexpr char kLayeredFunction[] = FADE_LAYERED_FUNCTION;
 
 // Colour key passed along with LWA_ALPHA, which leaves it unused.
@@ -28,6 +29,6 @@ constexpr COLORREF kNoColourKey = 0;
 constexpr UINT kRepaintFlags = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME;
 
 // Text of the one warning, shown where the system has no layered windows.
-constexpr char kNoLayeredText[] = "このＯＳは半透明ウィンドウに対応していません。";
+constexpr wchar_t kNoLayeredText[] = L"このＯＳは半透明ウィンドウに対応していません。";
 // Its button and icon.
 constexpr UINT kNoLayeredStyle = MB_OK | MB_ICONWARNING;

@@ -5,10 +5,10 @@
 
 bool openLayeredTarget(LayeredTarget& target) {
     target.window = GetForegroundWindow();
-    target.library = LoadLibraryA(kLayeredLibrary);
+    target.library = LoadLibraryW(kLayeredLibrary);
     target.setAttributes = systemFunction<SetAttributesFunction>(target.library, kLayeredFunction);
     if (target.setAttributes != nullptr) return true;
-    MessageBoxA(nullptr, kNoLayeredText, kErrorCaption, kNoLayeredStyle);
+    MessageBoxW(nullptr, kNoLayeredText, kErrorCaption, kNoLayeredStyle);
     FreeLibrary(target.library);
     return false;
 }

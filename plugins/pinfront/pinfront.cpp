@@ -9,14 +9,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     DWORD error = 0;
     bool changed = windowAnswers(window, error);
     if (changed) {
-        bool topmost = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) == 0;
+        bool topmost = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) == 0;
         SetLastError(0);
         changed = SetWindowPos(window, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                                SWP_NOMOVE | SWP_NOSIZE) != FALSE;
         if (!changed) error = GetLastError();
         // A window may veto the move while the call still answers success:
         // the band it ended in tells.
-        if (changed && ((GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) != topmost) {
+        if (changed && ((GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) != topmost) {
             changed = false;
             error = 0;
         }

@@ -7,4 +7,4 @@
 #include "shared_texts.h"    // kErrorCaption
 
 // Shown, with the editor's path, when the shell cannot start it.
-constexpr char kEditorNotStartedText[] = "設定エディタを起動できませんでした。\r\n";
+constexpr wchar_t kEditorNotStartedText[] = L"設定エディタを起動できませんでした。\r\n";

@@ -368,4 +368,188 @@ TEST_F(AssistantTest, NoFileAndAnEmptiedTableSayItInOneLineNamingWindowsK) {
     }
 }
 
+// Started as a program of a Western Windows (code page 1252, see the
+// harness), the assistant still names itself and says that no key is
+// registered in exactly its Japanese words, read through the wide functions.
+TEST_F(AssistantTest, UnderAWesternCodePageItsOwnTextsAreExactlyTheJapaneseOnes) {
+    ForegroundWindow front("under the assistant");
+    const std::wstring program = widen(folder.file("Plugins\\Assistant.exe"));
+    assistant = Process::startInWesternCodePage(program);
+    ASSERT_NE(assistant.id(), 0u) << "it did not start";
+    window = waitForWindow(assistant.id(), kAssistantClass);
+    ASSERT_NE(window, nullptr) << "no assistant window";
+    EXPECT_EQ(utf8Of(windowTextW(window)), utf8Of(L"Orvex Fenlo のキー"));
+    HWND line = GetDlgItem(window, kEmptyLineId);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(utf8Of(windowTextW(line)), utf8Of(widen(kNoEntriesText)));
+    ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == window; })) << "the assistant is not in front";
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(ends());
+}
+
+using WideRows = std::vector<std::vector<std::wstring>>;
+
+// The texts of the assistant's list, read through the wide functions.
+WideRows listBoxTextsW(HWND list) {
+    WideRows rows;
+    int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        LRESULT length = SendMessageW(list, LB_GETTEXTLEN, row, 0);
+        if (length == LB_ERR) break;
+        std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+        length = SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(&text[0]));
+        text.resize(length == LB_ERR ? 0 : static_cast<size_t>(length));
+        std::vector<std::wstring> columns;
+        size_t start = 0;
+        for (size_t tab; (tab = text.find(L'\t', start)) != std::wstring::npos; start = tab + 1) {
+            columns.push_back(text.substr(start, tab - start));
+        }
+        columns.push_back(text.substr(start));
+        rows.push_back(columns);
+    }
+    return rows;
+}
+
+// Rows as UTF-8, so that a failure prints them readably; equal exactly
+// when the wide texts are.
+std::vector<std::vector<std::string>> utf8Rows(const WideRows& rows) {
+    std::vector<std::vector<std::string>> texts;
+    for (const auto& row : rows) {
+        texts.emplace_back();
+        for (const std::wstring& column : row) texts.back().push_back(utf8Of(column));
+    }
+    return texts;
+}
+
+// A settings file in UTF-16 LE with its byte-order mark, as the editor
+// writes one whose texts do not fit the code page; text is given in UTF-8.
+std::string unicodeFile(const std::string& utf8) {
+    std::wstring text = fromUtf8(utf8);
+    return std::string("\xFF\xFE") + std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+}
+
+// What the list shows at the left end of a row: the icon and its margins,
+// short of the first column's text.
+std::vector<DWORD> iconPixels(HWND list, int row) {
+    RECT item = {};
+    if (SendMessageW(list, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&item)) == LB_ERR) return {};
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&item), 2);
+    item.right = item.left + GetSystemMetrics(SM_CXSMICON) + 4;
+    return screenPixels(item);
+}
+
+// The product unpacked into a folder whose name no code page holds, the
+// assistant started from its Plugins folder there.
+class AssistantInAnyFolderTest : public ::testing::Test {
+protected:
+    WideTempFolder folder{kOutsideCodePage};
+    Process assistant;
+    HWND window = nullptr;
+
+    void SetUp() override { copyProductInto(folder.path()); }
+    void TearDown() override {
+        if (assistant.running()) assistant.kill();
+    }
+
+    std::wstring settingsPath() { return folder.file(L"qztamlo.ini"); }
+
+    void showAssistant() {
+        assistant = Process::startW(folder.file(L"Plugins\\Assistant.exe"));
+        window = waitForWindow(assistant.id(), kAssistantClass);
+        ASSERT_NE(window, nullptr) << "no assistant window";
+        ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == window; })) << "the assistant is not in front";
+    }
+
+    bool ends() { return assistant.waitForExit(scaled(3000)) == 0; }
+};
+
+// Titles and files in any script come from a Unicode file exactly; a file
+// in the code page (ソ's second byte is a backslash) reads as before.
+TEST_F(AssistantInAnyFolderTest, ShowsTitlesAndFilesOfAUnicodeFileExactlyAndACodePageFileAsBefore) {
+    const std::wstring win = L"Win + ";
+    const std::wstring n = widen(keyName('N', false));
+    const std::wstring e = widen(keyName('E', false));
+    const std::wstring m = widen(keyName('M', false));
+    const std::string outside = utf8Of(kOutsideCodePage);
+    const struct {
+        const char* what;
+        std::string bytes;
+        WideRows expected;
+    } cases[] = {
+        {"UTF-16 LE with its mark",
+         unicodeFile(entrySection(1, "N", 0, utf8Of(L"C:\\Zoë\\Motörhead.exe"), outside) +
+                     entrySection(2, "E", 2, utf8Of(L"D:\\Musik\\Beyoncé 한글 😀.mp3"), "") + "Running=1\r\n" +
+                     entrySection(3, "M", 0, "notepad.exe", utf8Of(L"メモ帳 € 😀")) + "Running=2\r\n" +
+                     endSection(4)),
+         {{L"No. 1", win + n, kOutsideCodePage},
+          {L"No. 2", win + L"Ctrl + " + e, L"[表示] D:\\Musik\\Beyoncé 한글 😀.mp3"},
+          {L"No. 3", win + m, L"[表示/最小化] メモ帳 € 😀"}}},
+        {"the code page",
+         entrySection(1, "N", 0, "notepad.exe", "メモ帳") + entrySection(2, "E", 0, "C:\\ソフト\\表.exe", "") +
+             "Running=1\r\n" + endSection(3),
+         {{L"No. 1", win + n, L"メモ帳"}, {L"No. 2", win + e, L"[表示] C:\\ソフト\\表.exe"}}},
+    };
+    ForegroundWindow front("under the assistant");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFileW(settingsPath(), c.bytes);
+        ASSERT_TRUE(front.bringToFront());
+        showAssistant();
+        HWND list = GetDlgItem(window, kKeyListId);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(utf8Rows(listBoxTextsW(list)), utf8Rows(c.expected));
+        pressKeys({VK_ESCAPE});
+        EXPECT_TRUE(ends());
+        EXPECT_EQ(readFileW(settingsPath()), c.bytes) << "the assistant changed the settings file";
+    }
+}
+
+// The icon of a file named relative to the launcher's folder is found there
+// through the folder's wide name, and is that of the same file named in
+// full; another plug-in's differs, so neither is the icon of a file not found.
+TEST_F(AssistantInAnyFolderTest, TakesTheIconOfAFileInItsFolderThroughTheWideName) {
+    const std::string fade = utf8Of(folder.file(L"Plugins\\Fade40.exe"));
+    writeFileW(settingsPath(), unicodeFile(entrySection(1, "A", 0, "Plugins\\Fade40.exe", "relative") +
+                                           entrySection(2, "B", 0, fade, "full") +
+                                           entrySection(3, "C", 0, "Plugins\\Pinfront.exe", "another") +
+                                           endSection(4)));
+    ForegroundWindow front("under the assistant");
+    showAssistant();
+    HWND list = GetDlgItem(window, kKeyListId);
+    ASSERT_NE(list, nullptr);
+    std::vector<DWORD> icons[3];
+    // The icons come one a message after the window shows.
+    bool drawn = waitUntil([&] {
+        for (int row = 0; row < 3; ++row) icons[row] = iconPixels(list, row);
+        return !icons[0].empty() && icons[0] == icons[1] && icons[0] != icons[2];
+    });
+    EXPECT_TRUE(drawn) << "relative and full alike: " << (icons[0] == icons[1])
+                       << "; relative and another alike: " << (icons[0] == icons[2]);
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(ends());
+}
+
+// A row whose file is not there takes the stock icon and leaves the icons of
+// the rows before it: two rows of one file show the same icon, drawn. (Under
+// Wine a failed extraction hands back whatever its stack held, which can
+// be the handle of the icon taken just before.)
+TEST_F(AssistantTest, AFileNotFoundLeavesTheIconsOfTheRowsBeforeIt) {
+    writeFile(settingsPath(), entrySection(1, "A", 0, "Plugins\\Fade40.exe", "one") +
+                                  entrySection(2, "B", 0, "Plugins\\Fade40.exe", "two") +
+                                  entrySection(3, "C", 0, "Plugins\\Missing.exe", "missing") + endSection(4));
+    ForegroundWindow front("under the assistant");
+    showAssistant();
+    HWND list = GetDlgItem(window, kKeyListId);
+    ASSERT_NE(list, nullptr);
+    std::vector<DWORD> icons[3];
+    bool drawn = waitUntil([&] {
+        for (int row = 0; row < 3; ++row) icons[row] = iconPixels(list, row);
+        return !icons[0].empty() && icons[0] == icons[1] && icons[0] != icons[2];
+    });
+    EXPECT_TRUE(drawn) << "the file's two rows alike: " << (icons[0] == icons[1])
+                       << "; the first and the missing file's alike: " << (icons[0] == icons[2]);
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(ends());
+}
+
 }  // namespace

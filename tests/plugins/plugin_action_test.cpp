@@ -440,6 +440,49 @@ TEST(RefusedChange, AWindowThatVetoesTheBandGetsOneBoxAndStaysInItsBand) {
     }
 }
 
+// Started as programs of a Western Windows (code page 1252, see the
+// harness), the plug-ins' own boxes still say exactly their Japanese
+// sentences, read back through the wide functions: Pinfront's refusal (Wine
+// keeps its desktop window in place, as in the test above), the warning of
+// a system without layered windows, and the Settings plug-in's, with the
+// editor's path in a folder whose name no code page holds.
+TEST(WesternCodePage, EachPluginsOwnBoxSaysItsJapaneseTextExactly) {
+    harness::WideTempFolder folder(harness::kOutsideCodePage);
+    CreateDirectoryW(folder.file(L"Plugins").c_str(), nullptr);
+    harness::copyFileOrFailW(harness::widen(pluginPath("Settings")), folder.file(L"Plugins\\Settings.exe"));
+    const struct {
+        const char* what;
+        std::wstring program;
+        bool desktopInFront;
+        std::wstring text;
+        DWORD exitCode;  // once the box is closed
+    } cases[] = {
+        {"Pinfront", harness::widen(pluginPath("Pinfront")), true, L"このウィンドウは変更できませんでした。", 0},
+        {"no layered windows", harness::widen(harness::testProgramsFolder() + "\\Fade60Unlayered.exe"), false,
+         L"このＯＳは半透明ウィンドウに対応していません。", 0},
+        {"no editor beside Settings", folder.file(L"Plugins\\Settings.exe"), false,
+         L"設定エディタを起動できませんでした。\r\n" + folder.file(L"qzOVXset.exe"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.desktopInFront) {
+            HWND desktop = GetDesktopWindow();
+            ASSERT_TRUE(harness::waitUntil([&] {
+                SetForegroundWindow(desktop);
+                return GetForegroundWindow() == desktop;
+            }));
+        }
+        Process western = Process::startInWesternCodePage(c.program);
+        ASSERT_NE(western.id(), 0u) << "it did not start";
+        harness::MessageBoxSeenW box = harness::waitForMessageBoxW(western.id(), harness::scaled(8000));
+        ASSERT_TRUE(box.found()) << "it said nothing";
+        EXPECT_EQ(harness::utf8Of(box.text), harness::utf8Of(c.text));
+        EXPECT_EQ(harness::utf8Of(box.caption), harness::utf8Of(L"エラー"));
+        harness::closeMessageBox(box);
+        EXPECT_EQ(western.waitForExit(kPluginEndMs), c.exitCode) << "it showed a second box or did not end";
+    }
+}
+
 // Monitor-power commands the hook saw reach the desktop window.
 struct PowerRequests {
     int count = 0;

@@ -36,9 +36,9 @@ TEST(RefusalText, NamesTheCauseInOneSentenceWithTheSystemsReasonForAnyOther) {
         {"no reason", live.handle(), 0, unchanged},
     };
     for (const Case& c : cases) {
-        char text[kRefusalTextSize];
+        wchar_t text[kRefusalTextSize];
         refusalText(c.window, c.error, text);
-        EXPECT_EQ(std::string(text), c.text) << c.what;
+        EXPECT_EQ(harness::utf8Of(text), harness::utf8Of(harness::widen(c.text))) << c.what;
     }
 }
 

@@ -194,10 +194,11 @@ Process Process::startW(const std::wstring& exePath, const std::wstring& working
 }
 
 Process Process::startInWesternCodePage(const std::wstring& exePath, const std::wstring& arguments) {
-    // Wine runs a Unix program handed to CreateProcess as one. Without the
-    // en_US.UTF-8 locale generated, Wine falls back to the C locale: code
-    // page 1252 as well.
-    std::wstring line = L"/usr/bin/env LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 wine \"" + exePath + L"\"";
+    // Wine runs a Unix program handed to CreateProcess as one. C.UTF-8 is
+    // on every Debian system, and Wine takes code page 1252 from it, as from
+    // en_US.UTF-8; the plain C locale would give 1252 too, but then Wine
+    // cannot open a program whose path is outside ASCII.
+    std::wstring line = L"/usr/bin/env LANG=C.UTF-8 LC_ALL=C.UTF-8 wine \"" + exePath + L"\"";
     if (!arguments.empty()) line += L" " + arguments;
     std::wstring folder = exePath.substr(0, exePath.find_last_of(L'\\'));
     STARTUPINFOW startup = {};
@@ -212,13 +213,21 @@ Process Process::startInWesternCodePage(const std::wstring& exePath, const std::
         return Process();
     }
     CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    DWORD pid = processIdOf(exePath, scaled(20000));
-    if (pid == 0) {
-        ADD_FAILURE() << utf8Of(exePath) << " did not start in code page 1252";
-        return Process();
+    // The loader lives as long as the program: a program that ended before
+    // it was seen (one that hands over to a copy already running) leaves
+    // the loader's ended process, which tells its exit code.
+    DWORD pid = 0;
+    waitUntil([&] { return (pid = processIdOf(exePath, 0)) != 0 || WaitForSingleObject(info.hProcess, 0) == 0; },
+              20000);
+    if (pid != 0) {
+        CloseHandle(info.hProcess);
+        return attach(pid);
     }
-    return attach(pid);
+    Process loader;
+    loader.handle_ = info.hProcess;
+    loader.id_ = info.dwProcessId;
+    if (loader.running()) ADD_FAILURE() << utf8Of(exePath) << " did not start in code page 1252";
+    return loader;
 }
 
 Process Process::attach(DWORD pid) {

@@ -72,10 +72,11 @@ public:
     static Process startW(const std::wstring& exePath, const std::wstring& workingFolder = L"",
                           const std::wstring& arguments = L"");
     // Starts exePath through the Wine loader as a Unix process whose locale
-    // is en_US.UTF-8, so that the program runs with code page 1252: Wine
-    // takes the code page from the Unix process's locale, and an
-    // environment block handed to CreateProcess does not change it. The
-    // Process is the program itself (found by its path), not the loader.
+    // is C.UTF-8, so that the program runs with code page 1252: Wine takes
+    // the code page from the Unix process's locale, and an environment
+    // block handed to CreateProcess does not change it. The Process is the
+    // program itself (found by its path), or, when the program ended before
+    // it was seen, the loader's ended process.
     static Process startInWesternCodePage(const std::wstring& exePath, const std::wstring& arguments = L"");
     // A process some other program started, such as the editor the launcher opens.
     static Process attach(DWORD pid);
