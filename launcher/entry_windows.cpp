@@ -25,21 +25,21 @@ static HungFunction isHung;
 static void lookUpFunctions() {
     if (looked) return;
     looked = true;
-    queryImage = systemFunction<QueryImageFunction>(GetModuleHandleA(kImageLibrary), kQueryImageFunction);
+    queryImage = systemFunction<QueryImageFunction>(GetModuleHandleW(kImageLibrary), kQueryImageFunction);
     // Before Vista: psapi's name of the process's first module.
     if (queryImage == nullptr)
-        moduleName = systemFunction<ModuleNameFunction>(LoadLibraryA(kModuleNameLibrary), kModuleNameFunction);
+        moduleName = systemFunction<ModuleNameFunction>(LoadLibraryW(kModuleNameLibrary), kModuleNameFunction);
     windowAttribute =
-        systemFunction<WindowAttributeFunction>(LoadLibraryA(kWindowAttributeLibrary), kWindowAttributeFunction);
-    isHung = systemFunction<HungFunction>(GetModuleHandleA(kHungLibrary), kHungFunction);
+        systemFunction<WindowAttributeFunction>(LoadLibraryW(kWindowAttributeLibrary), kWindowAttributeFunction);
+    isHung = systemFunction<HungFunction>(GetModuleHandleW(kHungLibrary), kHungFunction);
 }
 
 // Visible, not owned, not a tool window, with a caption: what Alt+Tab lists.
 static bool hasSwitchableShape(HWND window) {
     if (!IsWindowVisible(window) || GetWindow(window, GW_OWNER) != nullptr) return false;
-    LONG extended = GetWindowLongA(window, GWL_EXSTYLE);
+    LONG extended = GetWindowLongW(window, GWL_EXSTYLE);
     if (extended & WS_EX_TOOLWINDOW) return false;
-    return (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION || (extended & WS_EX_APPWINDOW);
+    return (GetWindowLongW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION || (extended & WS_EX_APPWINDOW);
 }
 
 static bool isCloaked(HWND window) {
@@ -63,7 +63,7 @@ static IVirtualDesktopManager* desktopManager;
 static IVirtualDesktopManager* desktops() {
     if (desktopsTried) return desktopManager;
     desktopsTried = true;
-    HMODULE library = LoadLibraryA(kComLibrary);
+    HMODULE library = LoadLibraryW(kComLibrary);
     auto start = systemFunction<ComStartFunction>(library, kComStartFunction);
     auto create = systemFunction<CreateInstanceFunction>(library, kCreateInstanceFunction);
     if (start == nullptr || create == nullptr || FAILED(start(nullptr))) return nullptr;
@@ -287,7 +287,7 @@ void carryOutShow(const ShowDecision& decision) {
             DWORD waited = GetTickCount() - began;
             DWORD_PTR ignored;
             if (waited >= kRestoreWaitMs ||
-                !SendMessageTimeoutA(decision.target, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
+                !SendMessageTimeoutW(decision.target, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
                                      kRestoreWaitMs - waited, &ignored))
                 break;
             if (IsIconic(decision.target)) Sleep(kRestorePollMs);
@@ -300,25 +300,24 @@ void carryOutShow(const ShowDecision& decision) {
     }
 }
 
-static bool endsWith(const char* file, const char* extension) {
-    int length = lstrlenA(file);
-    int tail = lstrlenA(extension);
-    return length >= tail && lstrcmpiA(file + length - tail, extension) == 0;
+static bool endsWith(const wchar_t* file, const wchar_t* extension) {
+    int length = lstrlenW(file);
+    int tail = lstrlenW(extension);
+    return length >= tail && lstrcmpiW(file + length - tail, extension) == 0;
 }
 
 // A name without any folder: the shell looks for it along the search path
 // and then under App Paths.
-static bool isBareName(const char* file) {
-    for (const char* c = file; *c != '\0'; ++c) {
-        if (*c == '\\' || *c == '/' || *c == ':') return false;
-        if (IsDBCSLeadByte(static_cast<BYTE>(*c)) && c[1] != '\0') ++c;
+static bool isBareName(const wchar_t* file) {
+    for (const wchar_t* c = file; *c != L'\0'; ++c) {
+        if (*c == L'\\' || *c == L'/' || *c == L':') return false;
     }
     return true;
 }
 
 bool appPathValue(const wchar_t* value, wchar_t* out, int outSize) {
     while (*value == L' ' || *value == L'\t') ++value;
-    wchar_t path[MAX_PATH];
+    wchar_t path[kPathSize];
     int length = 0;
     if (*value == L'"') {
         // What follows the closing quotation mark is not part of the name.
@@ -327,7 +326,7 @@ bool appPathValue(const wchar_t* value, wchar_t* out, int outSize) {
         length = lstrlenW(value);
         while (length > 0 && (value[length - 1] == L' ' || value[length - 1] == L'\t')) --length;
     }
-    if (length == 0 || length >= MAX_PATH) return false;
+    if (length == 0 || length >= kPathSize) return false;
     lstrcpynW(path, value, length + 1);
     DWORD expanded = ExpandEnvironmentStringsW(path, out, static_cast<DWORD>(outSize));
     return expanded > 1 && expanded <= static_cast<DWORD>(outSize);
@@ -336,16 +335,18 @@ bool appPathValue(const wchar_t* value, wchar_t* out, int outSize) {
 // The program App Paths registers under name, for the user first, then for
 // the machine. A 32-bit launcher on 64-bit Windows reads the same view of
 // the registry as the shell it starts programs through.
-static bool appPathOf(const char* name, wchar_t* out, int outSize) {
+static bool appPathOf(const wchar_t* name, wchar_t* out, int outSize) {
     wchar_t key[MAX_PATH + 64];
     int prefix = lstrlenW(kAppPathsKey);
-    lstrcpynW(key, kAppPathsKey, MAX_PATH);
-    if (MultiByteToWideChar(CP_ACP, 0, name, -1, key + prefix, MAX_PATH) == 0) return false;
+    // No key's name is that long: nothing is registered under it.
+    if (prefix + lstrlenW(name) >= MAX_PATH + 64) return false;
+    lstrcpynW(key, kAppPathsKey, MAX_PATH + 64);
+    lstrcpynW(key + prefix, name, MAX_PATH + 64 - prefix);
     static const HKEY roots[] = {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE};
     for (HKEY root : roots) {
         HKEY opened;
         if (RegOpenKeyExW(root, key, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) continue;
-        wchar_t value[MAX_PATH + 1] = {};
+        wchar_t value[kPathSize + 1] = {};
         DWORD type = 0;
         DWORD size = sizeof value - sizeof value[0];
         LONG read = RegQueryValueExW(opened, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
@@ -356,19 +357,20 @@ static bool appPathOf(const char* name, wchar_t* out, int outSize) {
     return false;
 }
 
-bool programImage(const char* file, const char* folder, ProgramFile& out) {
+bool programImage(const wchar_t* file, const wchar_t* folder, ProgramFile& out) {
     bool shortcut = endsWith(file, kShortcutExtension);
     if (!shortcut && !endsWith(file, kProgramExtension)) return false;
-    char inFolder[MAX_PATH];
-    const char* path = pathInModuleFolder(file, folder, inFolder, MAX_PATH);
-    char found[MAX_PATH];
+    wchar_t inFolder[kPathSize];
+    wchar_t found[kExtendedPathSize];
+    wchar_t target[kPathSize];
+    wchar_t full[kExtendedPathSize];
+    const wchar_t* path = pathInModuleFolder(file, folder, inFolder, kPathSize);
     // A file the launcher's folder does not hold goes to the shell as it
     // stands, which looks for it as SearchPath does, then in App Paths.
     if (path == file) {
-        DWORD length = SearchPathA(nullptr, file, nullptr, MAX_PATH, found, nullptr);
-        path = length != 0 && length < MAX_PATH ? found : nullptr;
+        DWORD length = SearchPathW(nullptr, FilePath(file).text, nullptr, kExtendedPathSize, found, nullptr);
+        path = length != 0 && length < kExtendedPathSize ? found : nullptr;
     }
-    char target[MAX_PATH];
     // A shortcut that hands its program arguments opens something of its
     // own: like an entry with parameters, it finds its windows by its starts.
     if (shortcut) {
@@ -376,19 +378,14 @@ bool programImage(const char* file, const char* folder, ProgramFile& out) {
             !endsWith(target, kProgramExtension))
             return false;
         path = target;
+    } else if (path == nullptr) {
+        if (!isBareName(file) || !appPathOf(file, target, kPathSize)) return false;
+        path = target;
     }
-    wchar_t wide[MAX_PATH];
-    if (path != nullptr) {
-        if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) == 0) return false;
-    } else if (!isBareName(file) || !appPathOf(file, wide, MAX_PATH)) {
-        return false;
-    }
-    wchar_t full[MAX_PATH];
-    DWORD length = GetFullPathNameW(wide, MAX_PATH, full, nullptr);
-    if (length == 0 || length >= MAX_PATH) return false;
+    DWORD length = GetFullPathNameW(path, kExtendedPathSize, full, nullptr);
+    if (length == 0 || length >= kExtendedPathSize) return false;
     // Processes report their image by its long name.
-    length = GetLongPathNameW(full, out.path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) lstrcpynW(out.path, full, MAX_PATH);
+    if (!longForm(full, out.path, kPathSize)) return false;
     out.identified = readFileIdentity(out.path, out.identity) == 0 && out.identity.exists;
     return true;
 }

@@ -22,11 +22,13 @@ struct WindowMark {
 };
 
 // The program an entry starts: its full path in its long form, and its
-// identity when the file could be opened.
+// identity when the file could be opened. The path's room (kPathSize
+// characters) is kept apart: a table of these is made when the program
+// starts, and its rooms stay untouched until a key looks for a program.
 struct ProgramFile {
-    wchar_t path[MAX_PATH];
     FileIdentity identity;
     bool identified;
+    wchar_t* path;
 };
 
 // What identifies an entry's windows.
@@ -84,7 +86,8 @@ void carryOutShow(const ShowDecision& decision);
 // Paths the shell registers programs under), in its long form; for a
 // shortcut, the program it names. False when the file is neither a program
 // (.exe) nor a shortcut to one without arguments, or cannot be found.
-bool programImage(const char* file, const char* folder, ProgramFile& out);
+// out.path: the room the path is written into.
+bool programImage(const wchar_t* file, const wchar_t* folder, ProgramFile& out);
 
 // The program an App Paths key's default value names: the value without
 // blanks and quotation marks around it, environment variables expanded.

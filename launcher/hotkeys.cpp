@@ -9,35 +9,56 @@
 #include "start_watch.h"
 
 HotkeyEntry hotkeyTable[kMaxEntries];
-char stringPool[kStringPoolSize];
+wchar_t stringPool[kStringPoolSize];
 
-// Built once by buildLauncherPaths, before anything below runs.
-static char launcherFolder[kPathBufferSize];  // ends in a backslash
-static char settingsFile[kPathBufferSize];
-static char editorFile[kPathBufferSize];
+// Built once by buildLauncherPaths, before anything below runs. The
+// settings file is kept in the form the profile functions take, the editor
+// as the shell takes it.
+static wchar_t launcherFolder[kPathSize];  // ends in a backslash
+static wchar_t settingsFile[kExtendedPathSize];
+static wchar_t editorFile[kPathSize];
+
+// The profile functions take a file's path below MAX_PATH as it stands
+// (Wine's take no longer path, in any form), and a longer one in the long
+// form only.
+static bool profilePath(const wchar_t* path, wchar_t* out, int outSize) {
+    if (lstrlenW(path) >= MAX_PATH) return extendedPath(path, out, outSize);
+    lstrcpynW(out, path, outSize);
+    return true;
+}
+
+bool buildLauncherPaths(const wchar_t* ownPath) {
+    wchar_t settings[kPathSize];
+    return pathBeside(ownPath, L"", launcherFolder, kPathSize) &&
+           pathBeside(ownPath, kSettingsFileName, settings, kPathSize) &&
+           profilePath(settings, settingsFile, kExtendedPathSize) &&
+           pathBeside(ownPath, kEditorFileName, editorFile, kPathSize);
+}
 
 bool buildLauncherPaths() {
-    return programFolder(launcherFolder, kPathBufferSize) &&
-           settingsFilePath(kSettingsFileName, settingsFile, kPathBufferSize) &&
-           settingsFilePath(kEditorFileName, editorFile, kPathBufferSize);
+    wchar_t own[kPathSize];
+    DWORD length = GetModuleFileNameW(nullptr, own, kPathSize);
+    // A path that fills the whole buffer was cut short.
+    return length != 0 && length < static_cast<DWORD>(kPathSize) && buildLauncherPaths(own);
 }
 
 // The program each entry starts, for finding its windows: found on the
 // first press that looks for them, until the table is read again.
 enum ImageState : BYTE { kImageUnknown, kImageFound, kImageNone };
 static ProgramFile entryPrograms[kMaxEntries];
+static wchar_t programPaths[kMaxEntries][kPathSize];
 static ImageState imageStates[kMaxEntries];
 
-// FNV-1a over the texts, each with its terminator.
-static DWORD digest(DWORD hash, const char* text) {
+// FNV-1a over the texts' UTF-16 units, each with its terminator.
+static DWORD digest(DWORD hash, const wchar_t* text) {
     do {
-        hash = (hash ^ static_cast<BYTE>(*text)) * 16777619u;
-    } while (*text++ != '\0');
+        hash = (hash ^ static_cast<WORD>(*text)) * 16777619u;
+    } while (*text++ != L'\0');
     return hash;
 }
 
-int readHotkeyTable(const char* settingsPath) {
-    static const char* const textKeys[3] = {kFileKey, kDirKey, kParamKey};
+int readHotkeyTable(const wchar_t* settingsPath) {
+    static const wchar_t* const textKeys[3] = {kFileKey, kDirKey, kParamKey};
     // Every text is read straight into the pool, which has room for the
     // longest read of each: kValueBufferSize for each of three per entry.
     static_assert(kStringPoolSize >= kMaxEntries * 3 * kValueBufferSize, "the pool holds every entry");
@@ -50,7 +71,7 @@ int readHotkeyTable(const char* settingsPath) {
         section.read(settingsPath, place + 1);
         if (!readEntryKey(section, keyCode, shiftByte)) break;
 
-        const char* stored[3];
+        const wchar_t* stored[3];
         for (int t = 0; t < 3; ++t) {
             stored[t] = stringPool + fill;
             fill += section.text(textKeys[t], stringPool + fill, kValueBufferSize) + 1;
@@ -100,7 +121,7 @@ static HeldHotkey heldHotkey;
 // Windows 7 and later honour MOD_NOREPEAT; earlier systems refuse it, and
 // Wine takes it and repeats all the same (it tells itself by this export).
 static bool repeatFlagHonoured() {
-    return GetProcAddress(GetModuleHandleA("ntdll.dll"), kWineVersionExport) == nullptr;
+    return GetProcAddress(GetModuleHandleW(kSystemLibrary), kWineVersionExport) == nullptr;
 }
 
 // 0, or the error of the registration.
@@ -190,7 +211,7 @@ void registerHotkeys(HWND window) {
         else addFailure(p + 1);
     }
     watchTakenOverKeys(window);
-    if (failedCount > 0) PostMessageA(window, kReportFailuresMessage, registrationPass, 0);
+    if (failedCount > 0) PostMessageW(window, kReportFailuresMessage, registrationPass, 0);
 }
 
 void retryTakenOverKeys(HWND window) {
@@ -205,7 +226,7 @@ void retryTakenOverKeys(HWND window) {
     takenCount = kept;
     int failedBefore = failedCount;
     watchTakenOverKeys(window);
-    if (failedCount > failedBefore) PostMessageA(window, kReportFailuresMessage, registrationPass, 0);
+    if (failedCount > failedBefore) PostMessageW(window, kReportFailuresMessage, registrationPass, 0);
 }
 
 void recoverKeys(HWND window) {
@@ -236,14 +257,14 @@ void reportRegistrationFailures(HWND window, WPARAM pass) {
     }
     reporting = true;
     for (int i = 0; i < failedCount && pass == registrationPass; ++i) {
-        char message[256];
-        wsprintfA(message, kRegisterFailedText, failedEntries[i]);
-        MessageBoxA(window, message, kErrorCaption, MB_OK | MB_ICONHAND);
+        wchar_t message[256];
+        wsprintfW(message, kRegisterFailedText, failedEntries[i]);
+        MessageBoxW(window, message, kErrorCaption, MB_OK | MB_ICONHAND);
     }
     reporting = false;
     if (reportWaiting) {
         reportWaiting = false;
-        if (failedCount > 0) PostMessageA(window, kReportFailuresMessage, registrationPass, 0);
+        if (failedCount > 0) PostMessageW(window, kReportFailuresMessage, registrationPass, 0);
     }
 }
 
@@ -308,7 +329,8 @@ void onTakenOverKey(HWND window, WPARAM identifier, LPARAM generation) {
 static const ProgramFile* imageOf(int index) {
     const HotkeyEntry& entry = hotkeyTable[index];
     if (imageStates[index] == kImageUnknown) {
-        bool found = entry.param[0] == '\0' && programImage(entry.file, launcherFolder, entryPrograms[index]);
+        entryPrograms[index].path = programPaths[index];
+        bool found = entry.param[0] == L'\0' && programImage(entry.file, launcherFolder, entryPrograms[index]);
         imageStates[index] = found ? kImageFound : kImageNone;
     }
     return imageStates[index] == kImageFound ? &entryPrograms[index] : nullptr;
@@ -344,10 +366,10 @@ void launchEntry(HWND window, WPARAM identifier, bool takenOver) {
         // it comes, rather than a second copy started.
         if (showWhenStarted(entry.identity, front)) return;
     }
-    static char fullPath[MAX_PATH];
+    static wchar_t fullPath[kPathSize];
     // The shell resolves a relative file against the current folder, which
     // at logon is not ours: plug-in entries ("Plugins\...") would fail.
-    const char* file = pathInModuleFolder(entry.file, launcherFolder, fullPath, MAX_PATH);
+    const wchar_t* file = pathInModuleFolder(entry.file, launcherFolder, fullPath, kPathSize);
     // The key gives the launcher the right to bring a window to the front,
     // and the program it starts gets it too, so that its window (the
     // editor, the assistant) takes the keyboard. A registered key does so by
@@ -359,7 +381,7 @@ void launchEntry(HWND window, WPARAM identifier, bool takenOver) {
     // A plug-in acts on the window in front and opens none of its own:
     // nothing to watch for. Any other start is watched through its process.
     bool plugin = isPluginFile(entry.file);
-    SHELLEXECUTEINFOA start = {};
+    SHELLEXECUTEINFOW start = {};
     start.cbSize = sizeof start;
     start.fMask = SEE_MASK_FLAG_NO_UI | (plugin ? 0 : SEE_MASK_NOCLOSEPROCESS);
     start.hwnd = window;
@@ -367,8 +389,8 @@ void launchEntry(HWND window, WPARAM identifier, bool takenOver) {
     start.lpParameters = entry.param;
     start.lpDirectory = entry.dir;
     start.nShow = SW_SHOW;
-    if (!ShellExecuteExA(&start)) {
-        MessageBoxA(window, kStartFailedText, kErrorCaption, MB_OK | MB_ICONHAND);
+    if (!ShellExecuteExW(&start)) {
+        MessageBoxW(window, kStartFailedText, kErrorCaption, MB_OK | MB_ICONHAND);
         return;
     }
     // The windows already open are looked at after the start, which must
@@ -377,5 +399,5 @@ void launchEntry(HWND window, WPARAM identifier, bool takenOver) {
 }
 
 void startEditor(HWND owner) {
-    ShellExecuteA(owner, nullptr, editorFile, nullptr, nullptr, SW_SHOW);
+    ShellExecuteW(owner, nullptr, editorFile, nullptr, nullptr, SW_SHOW);
 }

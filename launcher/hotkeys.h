@@ -10,22 +10,27 @@
 struct HotkeyEntry {
     UINT keyCode;     // virtual-key code; 0 ends the table
     UINT modifiers;   // RegisterHotKey flags; MOD_WIN always set
-    const char* file;   // in stringPool
-    const char* dir;    // in stringPool
-    const char* param;  // in stringPool
+    const wchar_t* file;   // in stringPool
+    const wchar_t* dir;    // in stringPool
+    const wchar_t* param;  // in stringPool
     RunningChoice running;  // what a press does while a window of it is open
     DWORD identity;         // a digest of file, dir and param: the same entry after a reload
 };
 
 extern HotkeyEntry hotkeyTable[kMaxEntries];
-extern char stringPool[];
+extern wchar_t stringPool[];
 
 // The launcher's folder and the settings file and editor in it, kept here;
-// false when the folder is too deep for them. Called once, before the rest.
+// false when the folder is too deep for them (kPathSize). Called once,
+// before the rest.
 bool buildLauncherPaths();
+// The same from the launcher's own path as given.
+bool buildLauncherPaths(const wchar_t* ownPath);
 
 // Reads the settings file into the table and returns the number of entries.
-int readHotkeyTable(const char* settingsPath);
+// settingsPath: in the form the profile functions take (beyond MAX_PATH
+// the long one).
+int readHotkeyTable(const wchar_t* settingsPath);
 
 // readHotkeyTable on the launcher's settings file; an empty table starts the
 // editor, owned by owner (null while the launcher's window does not exist).

@@ -119,8 +119,8 @@ bool keyboardChangedUnseen(const KeySnapshot& first, DWORD eventsBefore, const K
 RepeatTiming systemRepeatTiming() {
     int delay = 1;
     DWORD speed = 31;
-    SystemParametersInfoA(SPI_GETKEYBOARDDELAY, 0, &delay, 0);
-    SystemParametersInfoA(SPI_GETKEYBOARDSPEED, 0, &speed, 0);
+    SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &delay, 0);
+    SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speed, 0);
     if (delay < 0 || delay > 3) delay = 1;
     if (speed > 31) speed = 31;
     RepeatTiming timing;
@@ -130,7 +130,7 @@ RepeatTiming systemRepeatTiming() {
     timing.periodMs = 62000 / (155 + 55 * speed);
     // FilterKeys, where it is on, sets the keyboard's timing instead.
     FILTERKEYS filter = {sizeof filter, 0, 0, 0, 0, 0};
-    if (SystemParametersInfoA(SPI_GETFILTERKEYS, sizeof filter, &filter, 0) && (filter.dwFlags & FKF_FILTERKEYSON)) {
+    if (SystemParametersInfoW(SPI_GETFILTERKEYS, sizeof filter, &filter, 0) && (filter.dwFlags & FKF_FILTERKEYSON)) {
         if (filter.iDelayMSec > timing.delayMs) timing.delayMs = filter.iDelayMSec;
         if (filter.iRepeatMSec > timing.periodMs) timing.periodMs = filter.iRepeatMSec;
     }

@@ -42,7 +42,7 @@ static void fillInput(INPUT& input, WORD keyCode, DWORD flags) {
     ZeroMemory(&input, sizeof input);
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = keyCode;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(keyCode, 0));
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(keyCode, 0));
     input.ki.dwFlags = flags;
     input.ki.dwExtraInfo = kOwnInputMark;
 }
@@ -69,7 +69,7 @@ static LRESULT CALLBACK watchKeys(int code, WPARAM message, LPARAM data) {
     // that hangs could make this one miss its time; such a hook holds up
     // every key of the machine anyway, and a removed hook is found again.
     if (decision.sendMask) sendMask();
-    if (decision.startEntry != 0) PostMessageA(launcherWindow, kTakenOverKeyMessage, decision.startEntry, watchedGeneration);
+    if (decision.startEntry != 0) PostMessageW(launcherWindow, kTakenOverKeyMessage, decision.startEntry, watchedGeneration);
     return decision.swallow ? 1 : CallNextHookEx(nullptr, code, message, data);
 }
 
@@ -79,7 +79,7 @@ void claimForegroundRight() {
 
 static DWORD installHook() {
     hookLastRan = GetTickCount();
-    hook = SetWindowsHookExA(WH_KEYBOARD_LL, watchKeys, GetModuleHandleA(nullptr), 0);
+    hook = SetWindowsHookExW(WH_KEYBOARD_LL, watchKeys, GetModuleHandleW(nullptr), 0);
     return hook != nullptr ? 0 : GetLastError();
 }
 
@@ -93,7 +93,7 @@ static void takePendingTable() {
 static DWORD WINAPI runKeyWatch(void*) {
     MSG message;
     // The thread's queue, before anyone posts to it.
-    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
     // Windows gives a low-level hook a few hundred milliseconds to answer;
     // right after a start, when the machine is busiest, a thread of normal
     // priority can miss that and lose the hook.
@@ -103,7 +103,7 @@ static DWORD WINAPI runKeyWatch(void*) {
     installError = installHook();
     SetEvent(watchReady);
     if (hook == nullptr) return 0;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (message.hwnd != nullptr) continue;
         switch (message.message) {
         case kWatchTableMessage:
@@ -150,17 +150,17 @@ DWORD startKeyWatch(HWND window, const WatchedKey* keys, int count, LPARAM gener
     for (int i = 0; i < pendingCount; ++i) pendingKeys[i] = keys[i];
     pendingGeneration = generation;
     pendingMissedRelease = missedReleaseTime(timing);
-    if (watchReady == nullptr) watchReady = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (watchReady == nullptr) watchReady = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (threadEnded()) stopKeyWatch();
     if (watchThread == nullptr) return startThread();
-    PostThreadMessageA(watchThreadId, kWatchTableMessage, 0, 0);
+    PostThreadMessageW(watchThreadId, kWatchTableMessage, 0, 0);
     WaitForSingleObject(watchReady, INFINITE);
     return 0;
 }
 
 void stopKeyWatch() {
     if (watchThread == nullptr) return;
-    PostThreadMessageA(watchThreadId, WM_QUIT, 0, 0);
+    PostThreadMessageW(watchThreadId, WM_QUIT, 0, 0);
     WaitForSingleObject(watchThread, INFINITE);
     CloseHandle(watchThread);
     watchThread = nullptr;
@@ -250,7 +250,7 @@ UINT checkKeyWatch() {
     lastLookHolds = !removed;
     if (removed) {
         hookLastRan = GetTickCount();
-        PostThreadMessageA(watchThreadId, kReinstallMessage, 0, 0);
+        PostThreadMessageW(watchThreadId, kReinstallMessage, 0, 0);
     }
     return kHookLookMs;
 }
@@ -259,5 +259,5 @@ void refreshRepeatTiming(const RepeatTiming& timing) {
     // Handed to the hook's thread with the next table or reinstall, never
     // written under it.
     pendingMissedRelease = missedReleaseTime(timing);
-    if (watchThread != nullptr) PostThreadMessageA(watchThreadId, kTimingMessage, 0, 0);
+    if (watchThread != nullptr) PostThreadMessageW(watchThreadId, kTimingMessage, 0, 0);
 }

@@ -55,7 +55,7 @@ constexpr DWORD kRepeatJitterMs = 1000;
 constexpr char kWineVersionExport[] = "wine_get_version";
 // Session changes (Windows XP on): wtsapi32's registration function, looked
 // up at run time, and its flag for this session only.
-constexpr char kSessionLibrary[] = "wtsapi32.dll";
+constexpr wchar_t kSessionLibrary[] = L"wtsapi32.dll";
 constexpr char kSessionNotificationFunction[] = "WTSRegisterSessionNotification";
 constexpr DWORD kThisSessionOnly = 0;
 
@@ -69,22 +69,22 @@ constexpr DWORD kAllowMessage = 1;
 // asked again), and the room for a process's image path.
 constexpr int kMaxEntryWindows = 64;
 constexpr int kProcessesAskedPerLook = 32;
-constexpr int kImagePathSize = MAX_PATH;
+constexpr int kImagePathSize = kPathSize;
 // Only programs have windows of their own to look for by their file.
-constexpr char kProgramExtension[] = ".exe";
+constexpr wchar_t kProgramExtension[] = L".exe";
 // A shortcut to a program finds that program's windows.
-constexpr char kShortcutExtension[] = ".lnk";
+constexpr wchar_t kShortcutExtension[] = L".lnk";
 // The functions that answer those questions on newer systems, looked up at
 // run time: a process's image (Vista on; psapi's before), whether a window
 // is cloaked (Windows 8 on), whether its program stopped answering.
-constexpr char kImageLibrary[] = "kernel32.dll";
+constexpr wchar_t kImageLibrary[] = L"kernel32.dll";
 constexpr char kQueryImageFunction[] = "QueryFullProcessImageNameW";
-constexpr char kModuleNameLibrary[] = "psapi.dll";
+constexpr wchar_t kModuleNameLibrary[] = L"psapi.dll";
 constexpr char kModuleNameFunction[] = "GetModuleFileNameExW";
-constexpr char kWindowAttributeLibrary[] = "dwmapi.dll";
+constexpr wchar_t kWindowAttributeLibrary[] = L"dwmapi.dll";
 constexpr char kWindowAttributeFunction[] = "DwmGetWindowAttribute";
 constexpr DWORD kCloakedAttribute = 14;  // DWMWA_CLOAKED
-constexpr char kHungLibrary[] = "user32.dll";
+constexpr wchar_t kHungLibrary[] = L"user32.dll";
 constexpr char kHungFunction[] = "IsHungAppWindow";
 // The shell's virtual desktops (Windows 10 on): the object's class and
 // interface, made through ole32's functions looked up at run time.
@@ -126,66 +126,68 @@ constexpr char kProcessIdFunction[] = "GetProcessId";
 constexpr DWORD kOwnFrontMs = 150;
 
 // Title of the hidden window, also the caption of the already-running box.
-constexpr char kWindowTitle[] = "navu's Orvex Fenlo";
+constexpr wchar_t kWindowTitle[] = L"navu's Orvex Fenlo";
 // Named mutex that keeps the launcher to one instance.
-constexpr char kMutexName[] = "qzVeskMutex";
+constexpr wchar_t kMutexName[] = L"qzVeskMutex";
 // Shell message sent when the taskbar is (re)created.
-constexpr char kTaskbarCreatedMessage[] = "TaskbarCreated";
-
-// Size of the launcher's path buffers: its folder, the settings file, the editor.
-constexpr int kPathBufferSize = 256;
+constexpr wchar_t kTaskbarCreatedMessage[] = L"TaskbarCreated";
+// The libraries of the window functions and of the system's own
+// functions, already loaded in every program.
+constexpr wchar_t kUserLibrary[] = L"user32.dll";
+constexpr wchar_t kSystemLibrary[] = L"ntdll.dll";
 
 // Icon, menu and menu commands: launcher_resource.h.
 
 // Room for the tip in the tray record the launcher sends (its oldest form,
-// NOTIFYICONDATAA_V1_SIZE), the end included.
+// NOTIFYICONDATAW_V1_SIZE), in characters, the end included.
 constexpr int kTrayTipSize = 64;
 // Tip of the tray icon, and its tip while the keys are paused.
-constexpr char kIconTip[] = "Orvex Fenlo";
-constexpr char kPausedIconTip[] = "Orvex Fenlo (一時停止中)";
+constexpr wchar_t kIconTip[] = L"Orvex Fenlo";
+constexpr wchar_t kPausedIconTip[] = L"Orvex Fenlo (一時停止中)";
 
 // Name of the shortcut start-with-Windows makes in the user's Startup folder.
-constexpr char kStartupShortcutName[] = "Orvex Fenlo";
+constexpr wchar_t kStartupShortcutName[] = L"Orvex Fenlo";
 // Its file (folder, name), and the names tried when another file has that
 // one: " (2)" and on, up to kMaxShortcutNumber.
-constexpr char kShortcutFileFormat[] = "%s\\%s.lnk";
-constexpr char kShortcutNumberFormat[] = "%s\\%s (%d).lnk";
+constexpr wchar_t kShortcutFileFormat[] = L"%s\\%s.lnk";
+constexpr wchar_t kShortcutNumberFormat[] = L"%s\\%s (%d).lnk";
 constexpr int kMaxShortcutNumber = 99;
 // The argument the launcher gives its Startup shortcuts, and the whole mark:
 // the argument and which file this copy is (volume, index high, index low),
 // so that the shortcut is known again whatever path it names.
-constexpr char kStartupArgument[] = "/startup";
-constexpr char kStartupMarkFormat[] = "%s:%08lX-%08lX-%08lX";
+constexpr wchar_t kStartupArgument[] = L"/startup";
+constexpr wchar_t kStartupMarkFormat[] = L"%s:%08lX-%08lX-%08lX";
 // Room for the mark and its end.
 constexpr int kStartupMarkSize = 48;
 // The files of the Startup folder that may be shortcuts to the launcher.
-constexpr char kShortcutPattern[] = "*.lnk";
+constexpr wchar_t kShortcutPattern[] = L"*.lnk";
 // The shortcut object lives in ole32, loaded only when a shortcut is read
 // or made, so that the resident launcher does not carry it from its start.
-constexpr char kComLibrary[] = "ole32.dll";
+constexpr wchar_t kComLibrary[] = L"ole32.dll";
 
 // Texts shown to the user.
-constexpr char kAlreadyRunningText[] = "Orvexは既に起動しています。";
-constexpr char kAboutCaption[] = "Orvex Fenloのバージョン情報";
-constexpr char kAboutText[] =
-    "navu's Orvex Fenlo v.1.0\r\n"
-    "\tProgrammed by navu (Navu Orvex)\r\n"
-    "\thttps://orvex.example/fenlo/";
-constexpr char kRegisterFailedText[] =
-    "%d番キーの登録に失敗しました。\r\n"
-    "Windowsや他アプリが使用していないか注意してください。";
-constexpr char kStartFailedText[] = "アプリケーションの起動に失敗しました。";
-// Shown when start-with-Windows could not make or delete a shortcut (%s: its path).
-constexpr char kShortcutMakeFailedText[] =
-    "スタートアップのショートカットを作成できませんでした。\r\n%s";
-constexpr char kShortcutRemoveFailedText[] =
-    "スタートアップのショートカットを削除できませんでした。\r\n%s";
+constexpr wchar_t kAlreadyRunningText[] = L"Orvexは既に起動しています。";
+constexpr wchar_t kAboutCaption[] = L"Orvex Fenloのバージョン情報";
+constexpr wchar_t kAboutText[] =
+    L"navu's Orvex Fenlo v.1.0\r\n"
+    L"\tProgrammed by navu (Navu Orvex)\r\n"
+    L"\thttps://orvex.example/fenlo/";
+constexpr wchar_t kRegisterFailedText[] =
+    L"%d番キーの登録に失敗しました。\r\n"
+    L"Windowsや他アプリが使用していないか注意してください。";
+constexpr wchar_t kStartFailedText[] = L"アプリケーションの起動に失敗しました。";
+// Shown when start-with-Windows could not make or delete a shortcut; its
+// path follows on the next line.
+constexpr wchar_t kShortcutMakeFailedText[] = L"スタートアップのショートカットを作成できませんでした。\r\n";
+constexpr wchar_t kShortcutRemoveFailedText[] = L"スタートアップのショートカットを削除できませんでした。\r\n";
+// Room for either of them and the path.
+constexpr int kShortcutFailedSize = kPathSize + 64;
 // Shown instead of starting when the folder path leaves no room for the file names.
-constexpr char kPathTooLongText[] =
-    "フォルダのパスが長すぎるため起動できません。\r\n"
-    "もっと短いパスのフォルダに置いてください。";
+constexpr wchar_t kPathTooLongText[] =
+    L"フォルダのパスが長すぎるため起動できません。\r\n"
+    L"もっと短いパスのフォルダに置いてください。";
 
-// Read limit of one value: at most 511 bytes of text remain.
+// Read limit of one value, in characters: at most 511 of text remain.
 constexpr int kValueBufferSize = 512;
 // The string pool holds File, Dir and Param of every entry, each as long
 // as it can be read: no entry of the file is ever left out for want of room.

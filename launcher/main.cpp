@@ -11,12 +11,12 @@
 #include "system_function.h"
 
 #ifndef _WIN64
-static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the tray record is the 88-byte form");
-static_assert(sizeof(WNDCLASSEXA) == 48, "32-bit window class record");
+static_assert(NOTIFYICONDATAW_V1_SIZE == 152, "the tray record is the 152-byte form");
+static_assert(sizeof(WNDCLASSEXW) == 48, "32-bit window class record");
 #endif
 
 static UINT taskbarCreatedMessage;
-static NOTIFYICONDATAA iconRecord;
+static NOTIFYICONDATAW iconRecord;
 // The tray icon as it shows while the keys work, and while they are paused.
 static HICON launcherIcon;
 static HICON pausedIcon;
@@ -27,7 +27,7 @@ typedef BOOL(WINAPI* MessageFilterFunction)(UINT, DWORD);
 // a launcher run as administrator: the editor's reload and the shell's
 // TaskbarCreated must still reach it.
 static void allowMessagesFromBelow() {
-    auto allow = systemFunction<MessageFilterFunction>(GetModuleHandleA("user32.dll"), kMessageFilterFunction);
+    auto allow = systemFunction<MessageFilterFunction>(GetModuleHandleW(kUserLibrary), kMessageFilterFunction);
     if (allow == nullptr) return;
     allow(kReloadMessage, kAllowMessage);
     if (taskbarCreatedMessage != 0) allow(taskbarCreatedMessage, kAllowMessage);
@@ -39,7 +39,7 @@ typedef BOOL(WINAPI* SessionNotificationFunction)(HWND, DWORD);
 // keys typed on the lock screen never reached the hook, and the shell may
 // have given a key back meanwhile. The function exists from Windows XP on.
 static void watchSessionChanges(HWND window) {
-    auto watch = systemFunction<SessionNotificationFunction>(LoadLibraryA(kSessionLibrary),
+    auto watch = systemFunction<SessionNotificationFunction>(LoadLibraryW(kSessionLibrary),
                                                              kSessionNotificationFunction);
     if (watch != nullptr) watch(window, kThisSessionOnly);
 }
@@ -53,7 +53,7 @@ static void checkMenuItem(HMENU popup, UINT item, bool checked) {
 }
 
 static void showTrayMenu(HWND window) {
-    HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_TRAY_MENU));
+    HMENU menu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_TRAY_MENU));
     HMENU popup = GetSubMenu(menu, 0);
     // The user may have added or deleted the shortcut by hand meanwhile.
     checkMenuItem(popup, IDM_PAUSE, keysPaused);
@@ -67,22 +67,22 @@ static void showTrayMenu(HWND window) {
 }
 
 // The tip, cut to the oldest record's room (the one the launcher sends),
-// never inside a double-byte character.
-static void setIconTip(const char* tip) {
+// never between the two halves of a surrogate pair.
+static void setIconTip(const wchar_t* tip) {
     int length = 0;
-    while (tip[length] != '\0') {
-        int step = IsDBCSLeadByte(static_cast<BYTE>(tip[length])) && tip[length + 1] != '\0' ? 2 : 1;
+    while (tip[length] != L'\0') {
+        int step = IS_HIGH_SURROGATE(tip[length]) && IS_LOW_SURROGATE(tip[length + 1]) ? 2 : 1;
         if (length + step > kTrayTipSize - 1) break;
         length += step;
     }
-    lstrcpynA(iconRecord.szTip, tip, length + 1);
+    lstrcpynW(iconRecord.szTip, tip, length + 1);
 }
 
 // The icon and its tip say whether the keys are paused.
 static void showPauseInIcon() {
     iconRecord.hIcon = keysPaused ? pausedIcon : launcherIcon;
     setIconTip(keysPaused ? kPausedIconTip : kIconTip);
-    Shell_NotifyIconA(NIM_MODIFY, &iconRecord);
+    Shell_NotifyIconW(NIM_MODIFY, &iconRecord);
 }
 
 static void togglePause(HWND window) {
@@ -91,12 +91,17 @@ static void togglePause(HWND window) {
 }
 
 static void toggleStartWithWindows(HWND window) {
-    char failedPath[MAX_PATH] = "";
+    static wchar_t failedPath[kPathSize];
+    failedPath[0] = L'\0';
     bool adding = !startsWithWindows();
-    if (adding ? addStartupShortcut(failedPath, MAX_PATH) : removeStartupShortcuts(failedPath, MAX_PATH)) return;
-    char message[MAX_PATH + 128];
-    wsprintfA(message, adding ? kShortcutMakeFailedText : kShortcutRemoveFailedText, failedPath);
-    MessageBoxA(window, message, kErrorCaption, MB_OK | MB_ICONHAND);
+    if (adding ? addStartupShortcut(failedPath, kPathSize) : removeStartupShortcuts(failedPath, kPathSize)) return;
+    // Put together rather than formatted: wsprintf stops at 1024 characters,
+    // and the path is shown whole.
+    static wchar_t message[kShortcutFailedSize];
+    lstrcpynW(message, adding ? kShortcutMakeFailedText : kShortcutRemoveFailedText, kShortcutFailedSize);
+    int length = lstrlenW(message);
+    lstrcpynW(message + length, failedPath, kShortcutFailedSize - length);
+    MessageBoxW(window, message, kErrorCaption, MB_OK | MB_ICONHAND);
 }
 
 static LRESULT CALLBACK launcherWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -134,7 +139,7 @@ static LRESULT CALLBACK launcherWndProc(HWND window, UINT message, WPARAM wParam
     case WM_COMMAND:
         switch (wParam) {
         case IDM_SETTINGS: startEditor(window); break;
-        case IDM_ABOUT: MessageBoxA(window, kAboutText, kAboutCaption, MB_OK | MB_ICONINFORMATION); break;
+        case IDM_ABOUT: MessageBoxW(window, kAboutText, kAboutCaption, MB_OK | MB_ICONINFORMATION); break;
         case IDM_EXIT: PostQuitMessage(0); break;
         case IDM_PAUSE: togglePause(window); break;
         case IDM_START_WITH_WINDOWS: toggleStartWithWindows(window); break;
@@ -148,77 +153,91 @@ static LRESULT CALLBACK launcherWndProc(HWND window, UINT message, WPARAM wParam
         return 0;
     }
     if (message == taskbarCreatedMessage && message != 0) {
-        Shell_NotifyIconA(NIM_ADD, &iconRecord);
+        Shell_NotifyIconW(NIM_ADD, &iconRecord);
         // A new shell registers its keys anew, and may have given some up.
         recoverKeys(window);
         return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 // The tray shows icons at the small-icon size of the display's scaling
 // (16 pixels at 100 %, 24 at 150 %), which the icons carry as drawn.
 static HICON loadTrayIcon(HINSTANCE instance, int resource) {
-    return static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(resource), IMAGE_ICON,
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(resource), IMAGE_ICON,
                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
                                          LR_DEFAULTCOLOR));
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
-    CreateMutexA(nullptr, TRUE, kMutexName);
+// The command line after the program's name, as the system's own parser
+// takes that name: in quotation marks, or up to the first blank.
+static const wchar_t* argumentsOf(const wchar_t* line) {
+    if (*line == L'"') {
+        for (++line; *line != L'\0' && *line != L'"'; ++line) {}
+        if (*line == L'"') ++line;
+    } else {
+        while (*line > L' ') ++line;
+    }
+    while (*line == L' ' || *line == L'\t') ++line;
+    return line;
+}
+
+// The command line comes from GetCommandLineW: WinMain's is in the code page.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    CreateMutexW(nullptr, TRUE, kMutexName);
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         // At sign-in a second shortcut to this copy (one made by hand, say)
         // may have started it first: nothing to tell then.
-        if (!startedByOwnShortcut(commandLine))
-            MessageBoxA(nullptr, kAlreadyRunningText, kWindowTitle, MB_OK | MB_ICONEXCLAMATION);
+        if (!startedByOwnShortcut(argumentsOf(GetCommandLineW())))
+            MessageBoxW(nullptr, kAlreadyRunningText, kWindowTitle, MB_OK | MB_ICONEXCLAMATION);
         ExitProcess(0);
     }
-    taskbarCreatedMessage = RegisterWindowMessageA(kTaskbarCreatedMessage);
+    taskbarCreatedMessage = RegisterWindowMessageW(kTaskbarCreatedMessage);
     allowMessagesFromBelow();
 
     // A cut path would name another file: refuse rather than read or start it.
     if (!buildLauncherPaths()) {
-        MessageBoxA(nullptr, kPathTooLongText, kErrorCaption, MB_OK | MB_ICONHAND);
+        MessageBoxW(nullptr, kPathTooLongText, kErrorCaption, MB_OK | MB_ICONHAND);
         ExitProcess(0);
     }
     loadHotkeyTable(nullptr);
 
     launcherIcon = loadTrayIcon(instance, IDI_LAUNCHER);
     pausedIcon = loadTrayIcon(instance, IDI_LAUNCHER_PAUSED);
-    WNDCLASSEXA windowClass = {};
+    WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = launcherWndProc;
     windowClass.hInstance = instance;
     windowClass.hIcon = launcherIcon;
     windowClass.hIconSm = launcherIcon;
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = kLauncherWindowClass;
-    RegisterClassExA(&windowClass);
-    HWND launcherWindow = CreateWindowExA(0, kLauncherWindowClass, kWindowTitle, WS_POPUP, 0, 0, 0, 0, nullptr,
+    RegisterClassExW(&windowClass);
+    HWND launcherWindow = CreateWindowExW(0, kLauncherWindowClass, kWindowTitle, WS_POPUP, 0, 0, 0, 0, nullptr,
                                           nullptr, instance, nullptr);
 
-    iconRecord.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    iconRecord.cbSize = NOTIFYICONDATAW_V1_SIZE;
     iconRecord.hWnd = launcherWindow;
     iconRecord.uID = 0;
     iconRecord.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     iconRecord.uCallbackMessage = kIconCallbackMessage;
     iconRecord.hIcon = launcherIcon;
     setIconTip(kIconTip);
-    Shell_NotifyIconA(NIM_ADD, &iconRecord);
+    Shell_NotifyIconW(NIM_ADD, &iconRecord);
 
     registerHotkeys(launcherWindow);
     watchSessionChanges(launcherWindow);
 
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 
     releaseAllKeys(launcherWindow);
     endStartWatches(launcherWindow);
-    Shell_NotifyIconA(NIM_DELETE, &iconRecord);
+    Shell_NotifyIconW(NIM_DELETE, &iconRecord);
     ExitProcess(0);
 }

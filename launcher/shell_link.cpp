@@ -9,12 +9,15 @@ typedef HRESULT(WINAPI* CoInitializeFunction)(LPVOID);
 // still cache is not worth the few pages.
 bool startCom(ComSession& com) {
     static HMODULE library;
-    if (library == nullptr) library = LoadLibraryA(kComLibrary);
+    if (library == nullptr) library = LoadLibraryW(kComLibrary);
     if (library == nullptr) return false;
     auto initialize = systemFunction<CoInitializeFunction>(library, "CoInitialize");
     com.uninitialize = systemFunction<CoUninitializeFunction>(library, "CoUninitialize");
     com.createInstance = systemFunction<CoCreateInstanceFunction>(library, "CoCreateInstance");
-    if (initialize == nullptr || com.uninitialize == nullptr || com.createInstance == nullptr) return false;
+    com.freeMemory = systemFunction<CoTaskMemFreeFunction>(library, "CoTaskMemFree");
+    if (initialize == nullptr || com.uninitialize == nullptr || com.createInstance == nullptr ||
+        com.freeMemory == nullptr)
+        return false;
     // S_FALSE (already started on this thread) must be balanced too.
     com.started = SUCCEEDED(initialize(nullptr));
     return true;
@@ -24,29 +27,39 @@ void endCom(ComSession& com) {
     if (com.started) com.uninitialize();
 }
 
-IShellLinkA* newShellLink(const ComSession& com) {
-    IShellLinkA* link = nullptr;
-    if (FAILED(com.createInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+IShellLinkW* newShellLink(const ComSession& com) {
+    IShellLinkW* link = nullptr;
+    if (FAILED(com.createInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                   reinterpret_cast<void**>(&link))))
         return nullptr;
     return link;
 }
 
+// The file the shortcut's item list names, into target (kPathSize, of
+// which the shell fills at most MAX_PATH); false when it names none.
+static bool listedPath(const ComSession& com, IShellLinkW* link, wchar_t* target) {
+    PIDLIST_ABSOLUTE list = nullptr;
+    if (FAILED(link->GetIDList(&list)) || list == nullptr) return false;
+    bool named = SHGetPathFromIDListW(list, target) != FALSE && target[0] != L'\0';
+    com.freeMemory(list);
+    return named;
+}
+
 // IShellLink::Resolve, which could search for a moved target and show a
 // box, is never called.
-bool readShortcut(const ComSession& com, const char* shortcut, char target[MAX_PATH], char* arguments,
+bool readShortcut(const ComSession& com, const wchar_t* shortcut, wchar_t* target, wchar_t* arguments,
                   int argumentsSize) {
-    IShellLinkA* link = newShellLink(com);
+    IShellLinkW* link = newShellLink(com);
     if (link == nullptr) return false;
     bool found = false;
     IPersistFile* file = nullptr;
-    WCHAR widePath[MAX_PATH];
-    if (MultiByteToWideChar(CP_ACP, 0, shortcut, -1, widePath, MAX_PATH) != 0 &&
-        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        // S_FALSE: a shortcut to something that is no file.
-        if (SUCCEEDED(file->Load(widePath, STGM_READ)) && link->GetPath(target, MAX_PATH, nullptr, 0) == S_OK) {
-            found = true;
-            if (arguments != nullptr && FAILED(link->GetArguments(arguments, argumentsSize))) arguments[0] = '\0';
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        if (SUCCEEDED(file->Load(FilePath(shortcut).text, STGM_READ))) {
+            // A list that names no file, or none: the stored path; S_FALSE
+            // there is a shortcut to something that is no file.
+            found = listedPath(com, link, target) || link->GetPath(target, kPathSize, nullptr, 0) == S_OK;
+            if (found && arguments != nullptr && FAILED(link->GetArguments(arguments, argumentsSize)))
+                arguments[0] = L'\0';
         }
         file->Release();
     }
@@ -54,24 +67,50 @@ bool readShortcut(const ComSession& com, const char* shortcut, char target[MAX_P
     return found;
 }
 
-bool readShortcutTarget(const char* shortcut, char target[MAX_PATH]) {
+bool readShortcutTarget(const wchar_t* shortcut, wchar_t* target) {
     ComSession com;
-    char stored[MAX_PATH];
+    wchar_t stored[kPathSize];
     bool found = startCom(com) && readShortcut(com, shortcut, stored, nullptr, 0);
     endCom(com);
-    if (!found) return false;
-    // A short (8.3) spelling of the same file compares equal in its long form.
-    DWORD length = GetLongPathNameA(stored, target, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) lstrcpynA(target, stored, MAX_PATH);
+    return found && longForm(stored, target, kPathSize);
+}
+
+bool shortcutHasArguments(const wchar_t* shortcut) {
+    ComSession com;
+    wchar_t target[kPathSize];
+    // Long arguments may come cut: only whether there are any counts.
+    wchar_t arguments[MAX_PATH] = L"";
+    bool found = startCom(com) && readShortcut(com, shortcut, target, arguments, MAX_PATH);
+    endCom(com);
+    return found && arguments[0] != L'\0';
+}
+
+// The path without the "\\?\" or "\\?\UNC\" of the form the file functions
+// take, into out; false when it does not fit.
+static bool copyPlain(const wchar_t* path, wchar_t* out, int outSize) {
+    const wchar_t* rest = path;
+    const wchar_t* lead = L"";
+    if (path[0] == L'\\' && path[1] == L'\\' && path[2] == L'?' && path[3] == L'\\') {
+        rest = path + 4;
+        bool share = (rest[0] == L'U' || rest[0] == L'u') && (rest[1] == L'N' || rest[1] == L'n') &&
+                     (rest[2] == L'C' || rest[2] == L'c') && rest[3] == L'\\';
+        if (share) {
+            rest += 4;
+            lead = L"\\\\";
+        }
+    }
+    int leadLength = lstrlenW(lead);
+    if (leadLength + lstrlenW(rest) + 1 > outSize) return false;
+    lstrcpynW(out, lead, outSize);
+    lstrcpynW(out + leadLength, rest, outSize - leadLength);
     return true;
 }
 
-bool shortcutHasArguments(const char* shortcut) {
-    ComSession com;
-    char target[MAX_PATH];
-    // Long arguments may come cut: only whether there are any counts.
-    char arguments[MAX_PATH] = "";
-    bool found = startCom(com) && readShortcut(com, shortcut, target, arguments, MAX_PATH);
-    endCom(com);
-    return found && arguments[0] != '\0';
+bool longForm(const wchar_t* path, wchar_t* out, int outSize) {
+    // Asked through the long form, so that a path beyond MAX_PATH is asked
+    // about too; what comes back in that form is written plainly again.
+    wchar_t found[kExtendedPathSize];
+    DWORD length = GetLongPathNameW(FilePath(path).text, found, kExtendedPathSize);
+    if (length != 0 && length < kExtendedPathSize) return copyPlain(found, out, outSize);
+    return copyPlain(path, out, outSize);
 }

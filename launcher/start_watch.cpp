@@ -115,7 +115,7 @@ DWORD processIdOf(HANDLE process) {
     static ProcessIdFunction processId;
     if (!looked) {
         looked = true;
-        processId = systemFunction<ProcessIdFunction>(GetModuleHandleA(kImageLibrary), kProcessIdFunction);
+        processId = systemFunction<ProcessIdFunction>(GetModuleHandleW(kImageLibrary), kProcessIdFunction);
     }
     return process != nullptr && processId != nullptr ? processId(process) : 0;
 }
@@ -131,9 +131,9 @@ struct ProcessSnapshot {
             snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
         }
         if (snapshot == INVALID_HANDLE_VALUE) return 0;
-        PROCESSENTRY32 entry = {};
+        PROCESSENTRY32W entry = {};
         entry.dwSize = sizeof entry;
-        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
             if (entry.th32ProcessID == process) return entry.th32ParentProcessID;
         }
         return 0;

@@ -18,12 +18,13 @@ bool startsWithWindows();
 // copy's mark as its argument, under a name no file of the Startup folder
 // has yet. False, with the path it could not write (or the folder) in
 // failedPath, when that failed.
-bool addStartupShortcut(char* failedPath, int size);
+bool addStartupShortcut(wchar_t* failedPath, int size);
 
 // Deletes every shortcut startsWithWindows counts. False, with the path of
 // the first it could not delete in failedPath, when that failed.
-bool removeStartupShortcuts(char* failedPath, int size);
+bool removeStartupShortcuts(wchar_t* failedPath, int size);
 
-// True when the command line carries the mark of a shortcut a launcher
-// made: started at sign-in, where a copy already running is no news.
-bool startedByOwnShortcut(const char* commandLine);
+// True when the arguments (the command line after the program's name)
+// carry the mark of a shortcut a launcher made: started at sign-in, where a
+// copy already running is no news.
+bool startedByOwnShortcut(const wchar_t* arguments);

@@ -2,12 +2,14 @@
 // into the fixed table and pool, and the path handed to the shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "harness.h"
 #include "hotkeys.h"
 #include "launcher_constants.h"
 #include "module_folder.h"
+#include "unicode_settings.h"
 
 using harness::TempFolder;
 
@@ -40,9 +42,10 @@ protected:
 
     int read(const std::string& bytes) {
         harness::writeFile(path, bytes);
-        return readHotkeyTable(path.c_str());
+        return readHotkeyTable(harness::widen(path).c_str());
     }
 };
+
 
 std::string entrySection(int n, const std::string& key, const std::string& file, const std::string& dir = "",
                          const std::string& param = "", const std::string& shift = "0") {
@@ -56,20 +59,34 @@ TEST_F(TableFile, EntriesFillThePlacesInOrderWithTheirTexts) {
               2);
     EXPECT_EQ(hotkeyTable[0].keyCode, UINT('N'));
     EXPECT_EQ(hotkeyTable[0].modifiers, UINT(MOD_WIN));
-    EXPECT_STREQ(hotkeyTable[0].file, "notepad.exe");
-    EXPECT_STREQ(hotkeyTable[0].dir, "C:\\ソ");
-    EXPECT_STREQ(hotkeyTable[0].param, "a b");
+    EXPECT_STREQ(hotkeyTable[0].file, L"notepad.exe");
+    EXPECT_STREQ(hotkeyTable[0].dir, L"C:\\ソ");
+    EXPECT_STREQ(hotkeyTable[0].param, L"a b");
     EXPECT_EQ(hotkeyTable[1].keyCode, UINT(VK_F1));
     EXPECT_EQ(hotkeyTable[1].modifiers, UINT(MOD_WIN | MOD_CONTROL | MOD_ALT));
-    EXPECT_STREQ(hotkeyTable[1].dir, "");
+    EXPECT_STREQ(hotkeyTable[1].dir, L"");
     EXPECT_EQ(hotkeyTable[2].keyCode, 0u);
+}
+
+// A file the editor stored in UTF-16 (a text outside the code page): every
+// text reaches the table as it is, the surrogate pair of the emoji too.
+TEST_F(TableFile, TextsOfAUnicodeFileOutsideTheCodePageAreKeptExactly) {
+    const std::wstring outside = harness::kOutsideCodePage;
+    const std::wstring file = L"C:\\" + outside + L"\\" + outside + L".exe";
+    const std::wstring dir = L"C:\\" + outside;
+    const std::wstring param = L"\"" + outside + L"\" ソ";
+    ASSERT_EQ(read(unicodeSettings(sectionW(1, L"N", 0, file, dir, param) + L"[2]\r\nKey=\r\n")), 1);
+    EXPECT_EQ(hotkeyTable[0].keyCode, UINT('N'));
+    EXPECT_EQ(std::wstring(hotkeyTable[0].file), file);
+    EXPECT_EQ(std::wstring(hotkeyTable[0].dir), dir);
+    EXPECT_EQ(std::wstring(hotkeyTable[0].param), param);
 }
 
 TEST_F(TableFile, ThirtyPlacesAtMostAndSection31IsIgnored) {
     std::string bytes;
     for (int n = 1; n <= 31; ++n) bytes += entrySection(n, "#" + std::to_string(64 + n), "f" + std::to_string(n));
     ASSERT_EQ(read(bytes), kMaxEntries);
-    EXPECT_STREQ(hotkeyTable[29].file, "f30");
+    EXPECT_STREQ(hotkeyTable[29].file, L"f30");
 }
 
 TEST_F(TableFile, ThirtyEntriesOfTheLongestTextsAllFitWhole) {
@@ -82,10 +99,10 @@ TEST_F(TableFile, ThirtyEntriesOfTheLongestTextsAllFitWhole) {
     }
     ASSERT_EQ(read(bytes), kMaxEntries);
     for (int n = 1; n <= 30; ++n) {
-        std::string text(510, 'a' + n % 26);
-        EXPECT_EQ(std::string(hotkeyTable[n - 1].file), "f" + text) << n;
-        EXPECT_EQ(std::string(hotkeyTable[n - 1].dir), "d" + text) << n;
-        EXPECT_EQ(std::string(hotkeyTable[n - 1].param), "p" + text) << n;
+        std::wstring text(510, static_cast<wchar_t>(L'a' + n % 26));
+        EXPECT_EQ(std::wstring(hotkeyTable[n - 1].file), L"f" + text) << n;
+        EXPECT_EQ(std::wstring(hotkeyTable[n - 1].dir), L"d" + text) << n;
+        EXPECT_EQ(std::wstring(hotkeyTable[n - 1].param), L"p" + text) << n;
     }
 }
 
@@ -94,7 +111,7 @@ TEST_F(TableFile, AReloadReplacesTheWholeTable) {
     for (int n = 1; n <= 10; ++n) bytes += entrySection(n, std::to_string(n % 10), "old");
     ASSERT_EQ(read(bytes), 10);
     ASSERT_EQ(read(entrySection(1, "Q", "new")), 1);
-    EXPECT_STREQ(hotkeyTable[0].file, "new");
+    EXPECT_STREQ(hotkeyTable[0].file, L"new");
     EXPECT_EQ(hotkeyTable[1].keyCode, 0u);
     EXPECT_EQ(read(""), 0);
     EXPECT_EQ(hotkeyTable[0].keyCode, 0u);
@@ -108,25 +125,54 @@ TEST(EntryFilePath, RelativeFilesBesideTheLauncherAreOpenedThere) {
     CreateDirectoryA(folder.file("Plugins").c_str(), nullptr);
     harness::writeFile(folder.file("Plugins\\Fade60.exe"), "MZ");
     harness::writeFile(folder.file("ソ.txt"), "x");
-    std::string launcherFolder = folder.path() + "\\";
+    std::wstring launcherFolder = harness::widen(folder.path()) + L"\\";
     struct Case {
-        const char* stored;
+        const wchar_t* stored;
         std::string handed;
     } cases[] = {
-        {"Plugins\\Fade60.exe", folder.file("Plugins\\Fade60.exe")},
-        {"ソ.txt", folder.file("ソ.txt")},
-        {"Plugins\\Missing.exe", "Plugins\\Missing.exe"},
-        {"notepad.exe", "notepad.exe"},
-        {"C:\\windows\\notepad.exe", "C:\\windows\\notepad.exe"},
-        {"\\\\server\\share\\a.exe", "\\\\server\\share\\a.exe"},
-        {"", ""},
+        {L"Plugins\\Fade60.exe", folder.file("Plugins\\Fade60.exe")},
+        {L"ソ.txt", folder.file("ソ.txt")},
+        {L"Plugins\\Missing.exe", "Plugins\\Missing.exe"},
+        {L"notepad.exe", "notepad.exe"},
+        {L"C:\\windows\\notepad.exe", "C:\\windows\\notepad.exe"},
+        {L"\\\\server\\share\\a.exe", "\\\\server\\share\\a.exe"},
+        {L"", ""},
     };
-    char out[MAX_PATH];
-    for (const Case& c : cases) EXPECT_EQ(pathInModuleFolder(c.stored, launcherFolder.c_str(), out, MAX_PATH), c.handed) << c.stored;
+    wchar_t out[kPathSize];
+    for (const Case& c : cases)
+        EXPECT_EQ(pathInModuleFolder(c.stored, launcherFolder.c_str(), out, kPathSize), harness::widen(c.handed))
+            << c.handed;
 
     // A folder too deep to hold the file name: passed on as stored, never cut.
-    std::string deep = "C:\\" + std::string(240, 'd') + "\\";
-    EXPECT_STREQ(pathInModuleFolder("Plugins\\Fade60.exe", deep.c_str(), out, MAX_PATH), "Plugins\\Fade60.exe");
+    std::wstring deep = L"C:\\" + std::wstring(kPathSize - 10, L'd') + L"\\";
+    EXPECT_STREQ(pathInModuleFolder(L"Plugins\\Fade60.exe", deep.c_str(), out, kPathSize), L"Plugins\\Fade60.exe");
+}
+
+// The launcher's paths have room for kPathSize characters: its own path as
+// long as that, or a folder that leaves no room for the editor's name, is
+// refused (with the box) rather than cut. Wine starts no program from a
+// path beyond MAX_PATH, so this is seen on the rule only.
+TEST(LauncherPaths, AFolderTooDeepForTheEditorsNameIsRefused) {
+    const std::wstring editorName = L"qzOVXset.exe";
+    auto ownPathIn = [](size_t folderLength) {
+        std::wstring folder = L"C:";
+        while (folder.size() < folderLength) folder += L"\\" + std::wstring(std::min<size_t>(60, folderLength - folder.size() - 1), L'd');
+        return folder + L"\\qztamlo.exe";
+    };
+    struct Case {
+        size_t folderLength;
+        bool built;
+    } cases[] = {
+        {MAX_PATH + 40, true},
+        {kPathSize - 1 - editorName.size() - 1, true},
+        {kPathSize - 1 - editorName.size(), false},
+        {kPathSize + 100, false},
+    };
+    for (const Case& c : cases) {
+        std::wstring own = ownPathIn(c.folderLength);
+        ASSERT_EQ(own.size(), c.folderLength + 12);
+        EXPECT_EQ(buildLauncherPaths(own.c_str()), c.built) << c.folderLength;
+    }
 }
 
 }  // namespace

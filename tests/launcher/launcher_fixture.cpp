@@ -24,13 +24,34 @@ std::string LauncherTest::addProbe(const std::string& name) {
     return target;
 }
 
-std::string LauncherTest::probeLog(const std::string& name) { return readFile(folder.file(name) + ".log"); }
+// In the test's code page, as the other texts of the tests.
+static std::string inCodePage(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    int count = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                    nullptr);
+    std::string bytes(static_cast<size_t>(count), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &bytes[0], count, nullptr, nullptr);
+    return bytes;
+}
 
-// The probe writes its record in pieces: a log is whole once its last
-// record's folder line has its line break.
-static bool holdsWholeRecord(const std::string& log) {
-    size_t folderLine = log.rfind("cwd=");
-    return folderLine != std::string::npos && log.find("\r\n", folderLine) != std::string::npos;
+std::string LauncherTest::probeLog(const std::string& name) {
+    return inCodePage(fromUtf8(readFile(folder.file(name) + ".log")));
+}
+
+std::wstring probeLogW(const std::wstring& probePath) { return fromUtf8(readFileW(probePath + L".log")); }
+
+// A record ends with the line break of its last line, the show command.
+bool holdsWholeRecord(const std::string& log) {
+    size_t showLine = log.rfind("show=");
+    return showLine != std::string::npos && log.find("\r\n", showLine) != std::string::npos;
+}
+
+std::string probeRecord(const std::string& arguments, const std::string& folder, int show) {
+    return "args=" + arguments + "\r\ncwd=" + folder + "\r\nshow=" + std::to_string(show) + "\r\n";
+}
+
+std::wstring probeRecordW(const std::wstring& arguments, const std::wstring& folder, int show) {
+    return L"args=" + arguments + L"\r\ncwd=" + folder + L"\r\nshow=" + std::to_wstring(show) + L"\r\n";
 }
 
 bool LauncherTest::waitForProbe(const std::string& name, DWORD timeoutMs) {
@@ -209,16 +230,18 @@ bool MenuInk::checked(int item, const MenuInk& unchecked) const {
 }
 
 void makeShortcut(const std::string& path, const std::string& target, const std::string& arguments) {
-    IShellLinkA* link = nullptr;
+    makeShortcutW(widen(path), widen(target), widen(arguments));
+}
+
+void makeShortcutW(const std::wstring& path, const std::wstring& target, const std::wstring& arguments) {
+    IShellLinkW* link = nullptr;
     IPersistFile* file = nullptr;
-    WCHAR widePath[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, widePath, MAX_PATH);
-    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                            reinterpret_cast<void**>(&link))));
     EXPECT_TRUE(SUCCEEDED(link->SetPath(target.c_str())));
     if (!arguments.empty()) EXPECT_TRUE(SUCCEEDED(link->SetArguments(arguments.c_str())));
     if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        EXPECT_TRUE(SUCCEEDED(file->Save(widePath, TRUE)));
+        EXPECT_TRUE(SUCCEEDED(file->Save(path.c_str(), TRUE)));
         file->Release();
     }
     link->Release();

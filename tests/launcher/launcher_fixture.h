@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "unicode_settings.h"
 
 // Reload message and window class other programs use to reach the launcher.
 constexpr UINT kReloadMessage = WM_USER + 102;
@@ -27,7 +28,8 @@ protected:
     void writeSettings(const std::string& bytes);
     // Copies the probe into the folder as name (a relative path such as "a.exe").
     std::string addProbe(const std::string& name);
-    // What the probe named name recorded ("" when it never ran).
+    // What the probe named name recorded ("" when it never ran), in the
+    // test's code page (the probe writes UTF-8).
     std::string probeLog(const std::string& name);
     bool waitForProbe(const std::string& name, DWORD timeoutMs = 5000);
     // How many times the probe named name has been started.
@@ -71,6 +73,16 @@ private:
     std::vector<bool> ink_;
 };
 
+// One record of the probe's log: what it was started with. show: the show
+// command the shell handed it (the launcher starts with SW_SHOW).
+std::string probeRecord(const std::string& arguments, const std::string& folder, int show = SW_SHOW);
+std::wstring probeRecordW(const std::wstring& arguments, const std::wstring& folder, int show = SW_SHOW);
+// The log of the probe at probePath, read as UTF-16 ("" when it never ran).
+std::wstring probeLogW(const std::wstring& probePath);
+// Whether a log holds a whole record: the probe writes each in one piece,
+// and a reader may come in the middle of the write.
+bool holdsWholeRecord(const std::string& log);
+
 // "[n]\r\nKey=..\r\nShift=..\r\nFile=..\r\nDir=..\r\nParam=..\r\nTitle=\r\n"
 std::string section(int n, const std::string& key, int shift, const std::string& file, const std::string& dir = "",
                     const std::string& param = "");
@@ -91,3 +103,4 @@ void mouseAt(POINT at, const std::vector<DWORD>& buttons);
 // A shortcut file at path to target, handing it arguments (COM must be
 // started on the thread).
 void makeShortcut(const std::string& path, const std::string& target, const std::string& arguments = "");
+void makeShortcutW(const std::wstring& path, const std::wstring& target, const std::wstring& arguments = L"");

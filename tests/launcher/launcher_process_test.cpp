@@ -32,7 +32,7 @@ TEST_F(LauncherTest, ChordsStartTheEntriesWithTheirParametersAndFolders) {
 
     pressWinChord({}, 'N');
     ASSERT_TRUE(waitForProbe("plain.exe"));
-    EXPECT_EQ(probeLog("plain.exe"), "args=one two\r\ncwd=" + folder.file("work") + "\r\n");
+    EXPECT_EQ(probeLog("plain.exe"), probeRecord("one two", folder.file("work")));
 
     pressWinChord({VK_CONTROL}, VK_F1);
     ASSERT_TRUE(waitForProbe("ctrl.exe"));
@@ -40,7 +40,7 @@ TEST_F(LauncherTest, ChordsStartTheEntriesWithTheirParametersAndFolders) {
 
     pressWinChord({VK_CONTROL, VK_MENU}, '7');
     ASSERT_TRUE(waitForProbe("ctrlalt.exe"));
-    EXPECT_EQ(probeLog("ctrlalt.exe"), "args=\r\ncwd=" + folder.file("work") + "\r\n");
+    EXPECT_EQ(probeLog("ctrlalt.exe"), probeRecord("", folder.file("work")));
     stopLauncher();
 }
 
@@ -223,7 +223,7 @@ TEST_F(LauncherTest, ThirtyEntriesWithLongTextsAllStartWithTheirFullTexts) {
     for (int n = 1; n <= 30; ++n) {
         pressWinChord({}, keys[n - 1]);
         ASSERT_TRUE(waitForProbe(probes[n - 1])) << "entry " << n << " did not start";
-        EXPECT_EQ(probeLog(probes[n - 1]), "args=" + params[n - 1] + "\r\ncwd=" + dirs[n - 1] + "\r\n") << n;
+        EXPECT_EQ(probeLog(probes[n - 1]), probeRecord(params[n - 1], dirs[n - 1])) << n;
     }
     stopLauncher();
 }
@@ -275,21 +275,30 @@ TEST_F(LauncherTest, PluginPathsAreFoundBesideTheLauncherFromAnyCurrentFolder) {
     stopLauncher();
 }
 
-TEST_F(LauncherTest, AFolderTooDeepForTheSettingsPathIsRefusedWithAMessage) {
-    // 255 bytes hold the settings path; this folder leaves no room for
-    // "qzOVXset.exe" while the program's own path still fits MAX_PATH.
-    std::string deep = makeDeepFolder(folder.path(), 245);
-    ASSERT_EQ(deep.size(), 245u);
+// A folder as deep as a program can be started from (its path one short of
+// MAX_PATH; Wine's CreateProcess, as Windows', takes no longer one), which
+// the launcher's paths of old had no room for: the settings file beside the
+// launcher is read, and a program beside it, found through the long form of
+// its path, is started. (The launcher's paths have room for 1024
+// characters now; a folder too deep for that room, which Wine cannot start
+// a program from, is refused on the rule, in the table test.)
+TEST_F(LauncherTest, AFolderAsDeepAsProgramsStartFromWorks) {
+    std::string deep = makeDeepFolder(folder.path(), MAX_PATH - 1 - 12);
+    ASSERT_EQ(deep.size(), MAX_PATH - 13u);
     copyFileOrFail(distFolder() + "\\qztamlo.exe", deep + "\\qztamlo.exe");
-    copyFileOrFail(testProgramsFolder() + "\\probe.exe", deep + "\\qzOVXset.exe");
-    launcher = Process::start(deep + "\\qztamlo.exe");
-    MessageBoxSeen box = waitForMessageBox(launcher.id());
-    ASSERT_TRUE(box.found());
-    EXPECT_EQ(box.caption, "エラー");
-    EXPECT_EQ(box.text, "フォルダのパスが長すぎるため起動できません。\r\nもっと短いパスのフォルダに置いてください。");
-    closeMessageBox(box);
-    EXPECT_EQ(launcher.waitForExit(), 0u);
-    EXPECT_FALSE(fileExists(deep + "\\qzOVXset.exe.log"));
+    copyFileOrFail(testProgramsFolder() + "\\probe.exe", deep + "\\p.exe");
+    writeFile(deep + "\\qzTamlo.ini", section(1, "N", 0, "p.exe") + terminator(2));
+    launcher = Process::start(deep + "\\qztamlo.exe", folder.path());
+    launcherWindow = waitForWindow(launcher.id(), kLauncherClass);
+    ASSERT_NE(launcherWindow, nullptr) << "the launcher's window did not appear";
+    WaitForInputIdle(launcher.handle(), scaled(5000));
+    EXPECT_FALSE(waitForMessageBox(launcher.id(), 300).found());
+    EXPECT_FALSE(combinationIsFree(MOD_WIN, 'N')) << "its settings were not read";
+    ForegroundWindow front;
+    pressWinChord({}, 'N');
+    EXPECT_TRUE(waitUntil([&] { return holdsWholeRecord(readFile(deep + "\\p.exe.log")); }))
+        << "p.exe beside it was not started";
+    stopLauncher();
 }
 
 }  // namespace

@@ -174,6 +174,12 @@ TEST_F(PauseTest, APauseEndsAFailureReportUnderWay) {
 }
 
 // A shortcut file in the Startup folder, read the way the launcher reads it.
+struct ShortcutW {
+    std::wstring target;
+    std::wstring workingFolder;
+    std::wstring arguments;
+};
+// The same in the test's code page.
 struct Shortcut {
     std::string target;
     std::string workingFolder;
@@ -199,28 +205,47 @@ std::vector<std::string> startupShortcuts() {
     return names;
 }
 
-Shortcut readShortcut(const std::string& name) {
-    Shortcut shortcut;
-    IShellLinkA* link = nullptr;
+// The target as its item list names it, and only without one as its path
+// reads: Wine's GetPath gives the path in the code page alone (which it
+// keeps in the file), so a name outside it comes back as look-alikes.
+ShortcutW readShortcutW(const std::string& name) {
+    ShortcutW shortcut;
+    IShellLinkW* link = nullptr;
     IPersistFile* file = nullptr;
-    WCHAR path[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, (startupFolder() + "\\" + name).c_str(), -1, path, MAX_PATH);
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    const std::wstring path = widen(startupFolder() + "\\" + name);
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(&link))))
         return shortcut;
     if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        char text[MAX_PATH] = "";
-        if (SUCCEEDED(file->Load(path, STGM_READ))) {
-            if (link->GetPath(text, MAX_PATH, nullptr, 0) == S_OK) shortcut.target = text;
-            text[0] = '\0';
-            if (SUCCEEDED(link->GetWorkingDirectory(text, MAX_PATH))) shortcut.workingFolder = text;
-            text[0] = '\0';
-            if (SUCCEEDED(link->GetArguments(text, MAX_PATH))) shortcut.arguments = text;
+        wchar_t text[1024] = L"";
+        if (SUCCEEDED(file->Load(path.c_str(), STGM_READ))) {
+            PIDLIST_ABSOLUTE list = nullptr;
+            if (SUCCEEDED(link->GetIDList(&list)) && list != nullptr) {
+                if (SHGetPathFromIDListW(list, text)) shortcut.target = text;
+                CoTaskMemFree(list);
+            }
+            text[0] = L'\0';
+            if (shortcut.target.empty() && link->GetPath(text, 1024, nullptr, 0) == S_OK) shortcut.target = text;
+            text[0] = L'\0';
+            if (SUCCEEDED(link->GetWorkingDirectory(text, 1024))) shortcut.workingFolder = text;
+            text[0] = L'\0';
+            if (SUCCEEDED(link->GetArguments(text, 1024))) shortcut.arguments = text;
         }
         file->Release();
     }
     link->Release();
     return shortcut;
+}
+
+std::string inCodePage(const std::wstring& text) {
+    char bytes[4096] = "";
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, bytes, sizeof bytes, nullptr, nullptr);
+    return bytes;
+}
+
+Shortcut readShortcut(const std::string& name) {
+    ShortcutW wide = readShortcutW(name);
+    return Shortcut{inCodePage(wide.target), inCodePage(wide.workingFolder), inCodePage(wide.arguments)};
 }
 
 bool sameFile(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
@@ -380,6 +405,40 @@ TEST_F(StartWithWindowsTest, AShortcutToAnUnreachableNetworkPathDoesNotDelayTheM
     MenuInk ink(menu);
     closeMenu();
     EXPECT_FALSE(ink.checked(kStartWithWindowsItem, unchecked));
+    stopLauncher();
+}
+
+// Unpacked into a folder named outside the code page: the shortcut names
+// that very launcher and works in its folder, the menu knows it again, and
+// a copy it starts while the launcher runs ends quietly (its mark reached it).
+TEST_F(StartWithWindowsTest, ItsShortcutInAFolderOutsideTheCodePageIsMadeAndKnownAgain) {
+    WideTempFolder product{kOutsideCodePage};
+    copyProductInto(product.path());
+    writeFileW(product.file(L"qzTamlo.ini"), section(1, "N", 0, "x.exe") + terminator(2));
+    launcher = Process::startW(product.file(L"qztamlo.exe"));
+    launcherWindow = waitForWindow(launcher.id(), kLauncherClass);
+    ASSERT_NE(launcherWindow, nullptr);
+    WaitForInputIdle(launcher.handle(), scaled(5000));
+    MenuInk unchecked = readUncheckedMenu();
+
+    choose('W');
+    ASSERT_TRUE(waitUntil([&] { return added().size() == 1u; })) << "no shortcut was made";
+    const ShortcutW made = readShortcutW(added()[0]);
+    EXPECT_EQ(lstrcmpiW(made.target.c_str(), product.file(L"qztamlo.exe").c_str()), 0) << utf8Of(made.target);
+    EXPECT_EQ(lstrcmpiW(made.workingFolder.c_str(), product.path().c_str()), 0) << utf8Of(made.workingFolder);
+    EXPECT_TRUE(readMenu().checked(kStartWithWindowsItem, unchecked)) << "the launcher does not know its shortcut";
+    Process second = Process::startW(made.target, made.workingFolder, made.arguments);
+    EXPECT_EQ(second.waitForExit(5000), 0u);
+
+    choose('W');
+    EXPECT_TRUE(waitUntil([&] { return added().empty(); })) << "the shortcut stays";
+    EXPECT_FALSE(readMenu().checked(kStartWithWindowsItem, unchecked));
+
+    // One made by hand, without the mark: known by the file it names.
+    makeShortcutW(widen(startupFolder()) + L"\\" + kOutsideCodePage + L".lnk", product.file(L"qztamlo.exe"));
+    EXPECT_TRUE(readMenu().checked(kStartWithWindowsItem, unchecked)) << "the hand-made shortcut is not known";
+    choose('W');
+    EXPECT_TRUE(waitUntil([&] { return added().empty(); })) << "the hand-made shortcut stays";
     stopLauncher();
 }
 

@@ -2,6 +2,8 @@
 // start's, and when it brings that window forward.
 #include <gtest/gtest.h>
 
+#include "harness.h"
+
 #include "settings_format.h"
 #include "start_watch.h"
 
@@ -67,15 +69,15 @@ TEST(StartWatchRule, BringsForwardOnlyTheStartsWindowWhileTheUserStaysAndNoModif
 
 TEST(PluginFile, IsAFileInThePluginsFolderInAnyCase) {
     const struct {
-        const char* file;
+        const wchar_t* file;
         bool plugin;
     } cases[] = {
-        {"Plugins\\Fade40.exe", true}, {"plugins\\Fade40.exe", true}, {"PLUGINS\\x", true},
-        {"Plugins", false},           {"Plugins.exe", false},        {"C:\\Plugins\\Fade40.exe", false},
-        {"notepad.exe", false},       {"", false},
+        {L"Plugins\\Fade40.exe", true}, {L"plugins\\Fade40.exe", true}, {L"PLUGINS\\x", true},
+        {L"Plugins", false},           {L"Plugins.exe", false},        {L"C:\\Plugins\\Fade40.exe", false},
+        {L"notepad.exe", false},       {L"", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(isPluginFile(c.file), c.plugin) << c.file;
+        EXPECT_EQ(isPluginFile(c.file), c.plugin) << harness::utf8Of(c.file);
     }
 }
 
