@@ -55,9 +55,10 @@ void plainPath(wchar_t* path) {
     }
 }
 
-// The longest full path the file functions take without the long form:
-// a new folder's path must leave room for an 8.3 name.
-static const int kShortPathLimit = MAX_PATH - 12;
+// From this length on a full path takes the long form. Below it the path
+// stays plain, which every function takes: Wine's profile functions take
+// no other.
+static const int kShortPathLimit = MAX_PATH;
 
 static bool isDrivePath(const wchar_t* path) {
     return ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) && path[1] == L':' &&

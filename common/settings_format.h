@@ -94,9 +94,8 @@ bool programFolder(wchar_t* out, int outSize);
 
 // The file functions take a path of MAX_PATH characters or more only in
 // the form that skips the old length check: "\\?\C:\..." or
-// "\\?\UNC\server\share\...". A full path that long (with room for the
-// 8.3 name and the terminator a new folder needs) is written into out in
-// that form; any other is copied as it is. False (and out empty) when the
+// "\\?\UNC\server\share\...". A full path that long is written into out
+// in that form, "." and ".." resolved; any other is copied as it is. False (and out empty) when the
 // result does not fit in outSize characters. The shell and the icon
 // functions take the plain path.
 bool extendedPath(const wchar_t* path, wchar_t* out, int outSize);

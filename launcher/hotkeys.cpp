@@ -18,20 +18,11 @@ static wchar_t launcherFolder[kPathSize];  // ends in a backslash
 static wchar_t settingsFile[kExtendedPathSize];
 static wchar_t editorFile[kPathSize];
 
-// The profile functions take a file's path below MAX_PATH as it stands
-// (Wine's take no longer path, in any form), and a longer one in the long
-// form only.
-static bool profilePath(const wchar_t* path, wchar_t* out, int outSize) {
-    if (lstrlenW(path) >= MAX_PATH) return extendedPath(path, out, outSize);
-    lstrcpynW(out, path, outSize);
-    return true;
-}
-
 bool buildLauncherPaths(const wchar_t* ownPath) {
     wchar_t settings[kPathSize];
     return pathBeside(ownPath, L"", launcherFolder, kPathSize) &&
            pathBeside(ownPath, kSettingsFileName, settings, kPathSize) &&
-           profilePath(settings, settingsFile, kExtendedPathSize) &&
+           extendedPath(settings, settingsFile, kExtendedPathSize) &&
            pathBeside(ownPath, kEditorFileName, editorFile, kPathSize);
 }
 
@@ -41,6 +32,9 @@ bool buildLauncherPaths() {
     // A path that fills the whole buffer was cut short.
     return length != 0 && length < static_cast<DWORD>(kPathSize) && buildLauncherPaths(own);
 }
+
+// The number of the first entry the pool had no room for, or 0.
+static int firstLeftOut;
 
 // The program each entry starts, for finding its windows: found on the
 // first press that looks for them, until the table is read again.
@@ -59,11 +53,9 @@ static DWORD digest(DWORD hash, const wchar_t* text) {
 
 int readHotkeyTable(const wchar_t* settingsPath) {
     static const wchar_t* const textKeys[3] = {kFileKey, kDirKey, kParamKey};
-    // Every text is read straight into the pool, which has room for the
-    // longest read of each: kValueBufferSize for each of three per entry.
-    static_assert(kStringPoolSize >= kMaxEntries * 3 * kValueBufferSize, "the pool holds every entry");
     int fill = 0;
     int place = 0;
+    firstLeftOut = 0;
     while (place < kMaxEntries) {
         int keyCode = 0;
         int shiftByte = 0;
@@ -71,11 +63,23 @@ int readHotkeyTable(const wchar_t* settingsPath) {
         section.read(settingsPath, place + 1);
         if (!readEntryKey(section, keyCode, shiftByte)) break;
 
+        // Each text is read whole and then kept in the pool, as far as it
+        // has room: a text is never cut.
         const wchar_t* stored[3];
-        for (int t = 0; t < 3; ++t) {
+        int entryStart = fill;
+        for (int t = 0; t < 3 && firstLeftOut == 0; ++t) {
+            wchar_t value[kEntryValueBufferSize];
+            int length = section.text(textKeys[t], value, kEntryValueBufferSize);
+            if (fill + length + 1 > kStringPoolSize) {
+                firstLeftOut = place + 1;
+                fill = entryStart;
+                break;
+            }
+            CopyMemory(stringPool + fill, value, (length + 1) * sizeof(wchar_t));
             stored[t] = stringPool + fill;
-            fill += section.text(textKeys[t], stringPool + fill, kValueBufferSize) + 1;
+            fill += length + 1;
         }
+        if (firstLeftOut != 0) break;
         HotkeyEntry& entry = hotkeyTable[place];
         entry.keyCode = static_cast<UINT>(keyCode);
         entry.modifiers = registrationModifiers(shiftByte);
@@ -211,6 +215,7 @@ void registerHotkeys(HWND window) {
         else addFailure(p + 1);
     }
     watchTakenOverKeys(window);
+    if (firstLeftOut != 0) addFailure(firstLeftOut);
     if (failedCount > 0) PostMessageW(window, kReportFailuresMessage, registrationPass, 0);
 }
 
@@ -258,7 +263,8 @@ void reportRegistrationFailures(HWND window, WPARAM pass) {
     reporting = true;
     for (int i = 0; i < failedCount && pass == registrationPass; ++i) {
         wchar_t message[256];
-        wsprintfW(message, kRegisterFailedText, failedEntries[i]);
+        wsprintfW(message, failedEntries[i] == firstLeftOut ? kTableFullText : kRegisterFailedText,
+                  failedEntries[i]);
         MessageBoxW(window, message, kErrorCaption, MB_OK | MB_ICONHAND);
     }
     reporting = false;

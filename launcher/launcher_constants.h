@@ -187,8 +187,13 @@ constexpr wchar_t kPathTooLongText[] =
     L"フォルダのパスが長すぎるため起動できません。\r\n"
     L"もっと短いパスのフォルダに置いてください。";
 
-// Read limit of one value, in characters: at most 511 of text remain.
-constexpr int kValueBufferSize = 512;
-// The string pool holds File, Dir and Param of every entry, each as long
-// as it can be read: no entry of the file is ever left out for want of room.
-constexpr int kStringPoolSize = kMaxEntries * 3 * kValueBufferSize;
+// The string pool holds File, Dir and Param of every entry, each read
+// whole (up to kEntryValueBufferSize, as the editor keeps them): room for
+// an average of 511 characters each. Texts longer than that together are
+// never cut: the entry that no longer fits, and those after it, are left
+// out and named in a box.
+constexpr int kStringPoolSize = kMaxEntries * 3 * 512;
+// Shown for the first entry left out for want of room.
+constexpr wchar_t kTableFullText[] =
+    L"%d番キー以降は、ファイル名などの文字数の合計が多すぎるため登録できません。\r\n"
+    L"長いファイル名やパラメータを短くしてください。";

@@ -333,24 +333,25 @@ Row idleCpu() {
 Row save(int runs) {
     TempFolder folder{"benchsave"};
     std::string path = folder.file("qztamlo.ini");
+    const std::wstring widePath = harness::widen(path);
     StoredEntry table[kMaxEntries];
     for (int i = 0; i < kMaxEntries; ++i) {
         table[i].key = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"[i];
-        table[i].file = "f.exe";
-        table[i].param = "x";
+        table[i].file = L"f.exe";
+        table[i].param = L"x";
     }
     std::vector<double> whole, direct;
     for (int i = 0; i < runs * 4; ++i) {
         writeFile(path, entries(kMaxEntries, "f.exe"));
-        table[0].title = "run " + std::to_string(i);
+        table[0].title = L"run " + std::to_wstring(i);
         LONGLONG start = now();
-        saveEntries(path.c_str(), table);
+        saveEntries(widePath.c_str(), table);
         whole.push_back(seconds(now() - start) * 1000);
 
         writeFile(path, entries(kMaxEntries, "f.exe"));
         start = now();
-        for (int n = 0; n < kMaxEntries; ++n) writeEntrySection(path.c_str(), n + 1, table[n]);
-        writeTerminator(path.c_str(), kMaxEntries + 1);
+        for (int n = 0; n < kMaxEntries; ++n) writeEntrySection(widePath.c_str(), n + 1, table[n]);
+        writeTerminator(widePath.c_str(), kMaxEntries + 1);
         direct.push_back(seconds(now() - start) * 1000);
     }
     return {"Settings save, 30 entries, against the same profile writes straight into the file", median(whole),

@@ -88,7 +88,7 @@ TEST(Paths, SettingsFileLiesBesideTheRunningProgram) {
 TEST(Paths, LongPathsInTheFormTheFileFunctionsTake) {
     const std::wstring deep = L"C:\\" + std::wstring(300, L'd') + L"\\qztamlo.ini";
     const std::wstring share = L"\\\\server\\share\\" + std::wstring(300, L's');
-    const std::wstring edge = L"C:\\" + std::wstring(MAX_PATH - 12 - 3, L'e');  // MAX_PATH - 12 characters
+    const std::wstring edge = L"C:\\" + std::wstring(MAX_PATH - 3, L'e');  // MAX_PATH characters
     struct Case {
         std::wstring path;
         std::wstring form;

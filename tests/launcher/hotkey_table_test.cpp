@@ -89,21 +89,32 @@ TEST_F(TableFile, ThirtyPlacesAtMostAndSection31IsIgnored) {
     EXPECT_STREQ(hotkeyTable[29].file, L"f30");
 }
 
-TEST_F(TableFile, ThirtyEntriesOfTheLongestTextsAllFitWhole) {
-    // 600 bytes are cut to the 511 the launcher reads: every entry holds
-    // the most it can, and each text is different, so none is overwritten.
+// Every text is kept whole, up to the 1023 characters the editor keeps; the
+// pool holds an average of 511 per text, and the entry whose texts no
+// longer fit is left out with those after it, never cut.
+TEST_F(TableFile, TextsAreKeptWholeAndAnEntryWithoutRoomIsLeftOut) {
     std::string bytes;
     for (int n = 1; n <= 30; ++n) {
-        std::string tail = std::string(600, 'a' + n % 26);
+        std::string tail = std::string(n <= 10 ? 1022 : 300, 'a' + n % 26);
         bytes += entrySection(n, "#" + std::to_string(64 + n), "f" + tail, "d" + tail, "p" + tail);
     }
     ASSERT_EQ(read(bytes), kMaxEntries);
     for (int n = 1; n <= 30; ++n) {
-        std::wstring text(510, static_cast<wchar_t>(L'a' + n % 26));
+        std::wstring text(n <= 10 ? 1022 : 300, static_cast<wchar_t>(L'a' + n % 26));
         EXPECT_EQ(std::wstring(hotkeyTable[n - 1].file), L"f" + text) << n;
         EXPECT_EQ(std::wstring(hotkeyTable[n - 1].dir), L"d" + text) << n;
         EXPECT_EQ(std::wstring(hotkeyTable[n - 1].param), L"p" + text) << n;
     }
+    // 1023 characters in each text of every entry: 15 entries fit whole.
+    bytes.clear();
+    for (int n = 1; n <= 30; ++n) {
+        std::string tail = std::string(1022, 'a' + n % 26);
+        bytes += entrySection(n, "#" + std::to_string(64 + n), "f" + tail, "d" + tail, "p" + tail);
+    }
+    int read15 = read(bytes);
+    EXPECT_EQ(read15, 15);
+    for (int n = 1; n <= read15; ++n)
+        EXPECT_EQ(std::wstring(hotkeyTable[n - 1].param), L"p" + std::wstring(1022, static_cast<wchar_t>(L'a' + n % 26)));
 }
 
 TEST_F(TableFile, AReloadReplacesTheWholeTable) {
