@@ -4,6 +4,7 @@
 
 #include "launcher_constants.h"
 #include "module_folder.h"
+#include "settings_format.h"
 #include "shell_link.h"  // readShortcutTarget, shortcutHasArguments
 #include "system_function.h"
 
@@ -134,7 +135,7 @@ static bool runsProgram(DWORD process, const ProgramFile& program) {
     else if (moduleName != nullptr) known = moduleName(handle, nullptr, path, kImagePathSize) != 0;
     CloseHandle(handle);
     if (!known) return false;
-    if (lstrcmpiW(path, program.path) == 0) return true;
+    if (samePathText(path, program.path)) return true;
     FileIdentity identity;
     // Only a local drive is asked: a program run from a share that is gone
     // would hold up every key for the network's time-out.

@@ -30,7 +30,9 @@ bool buildLauncherPaths() {
     wchar_t own[kPathSize];
     DWORD length = GetModuleFileNameW(nullptr, own, kPathSize);
     // A path that fills the whole buffer was cut short.
-    return length != 0 && length < static_cast<DWORD>(kPathSize) && buildLauncherPaths(own);
+    if (length == 0 || length >= static_cast<DWORD>(kPathSize)) return false;
+    plainPath(own);
+    return buildLauncherPaths(own);
 }
 
 // The number of the first entry the pool had no room for, or 0.

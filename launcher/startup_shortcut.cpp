@@ -20,6 +20,7 @@ struct OwnProgram {
 static bool readOwnProgram(OwnProgram& own) {
     DWORD length = GetModuleFileNameW(nullptr, own.path, kPathSize);
     if (length == 0 || length >= static_cast<DWORD>(kPathSize)) return false;
+    plainPath(own.path);
     if (!longForm(own.path, own.longPath, kPathSize)) return false;
     if (readFileIdentity(own.path, own.identity) != 0 || !own.identity.exists) return false;
     wsprintfW(own.mark, kStartupMarkFormat, kStartupArgument, own.identity.volume, own.identity.indexHigh,
@@ -63,7 +64,7 @@ static bool markedByLauncher(const wchar_t* arguments) {
 // a launcher made whose file is gone (the folder moved to another drive)
 // counts too, so that the menu can remove it.
 static bool startsThisProgram(const wchar_t* target, const wchar_t* arguments, const OwnProgram& own) {
-    if (lstrcmpiW(target, own.path) == 0 || lstrcmpiW(target, own.longPath) == 0) return true;
+    if (samePathText(target, own.path) || samePathText(target, own.longPath)) return true;
     bool marked = markedByLauncher(arguments);
     if (marked && lstrcmpiW(arguments, own.mark) == 0) return true;
     if (!onLocalDrive(target)) return false;
