@@ -321,7 +321,7 @@ bool valueNeedsQuoting(const wchar_t* value, int length) {
 using CompareOrdinalFunction = int(WINAPI*)(LPCWSTR, int, LPCWSTR, int, BOOL);
 
 bool samePathText(const wchar_t* a, const wchar_t* b) {
-    static CompareOrdinalFunction compare =
+    CompareOrdinalFunction compare =
         systemFunction<CompareOrdinalFunction>(GetModuleHandleW(L"kernel32.dll"), "CompareStringOrdinal");
     if (compare != nullptr) return compare(a, -1, b, -1, TRUE) == CSTR_EQUAL;
     int length = lstrlenW(a);
