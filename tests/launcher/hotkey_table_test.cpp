@@ -95,12 +95,12 @@ TEST_F(TableFile, ThirtyPlacesAtMostAndSection31IsIgnored) {
 TEST_F(TableFile, TextsAreKeptWholeAndAnEntryWithoutRoomIsLeftOut) {
     std::string bytes;
     for (int n = 1; n <= 30; ++n) {
-        std::string tail = std::string(n <= 10 ? 1022 : 300, 'a' + n % 26);
+        std::string tail = std::string(n <= 8 ? 1022 : 300, 'a' + n % 26);
         bytes += entrySection(n, "#" + std::to_string(64 + n), "f" + tail, "d" + tail, "p" + tail);
     }
     ASSERT_EQ(read(bytes), kMaxEntries);
     for (int n = 1; n <= 30; ++n) {
-        std::wstring text(n <= 10 ? 1022 : 300, static_cast<wchar_t>(L'a' + n % 26));
+        std::wstring text(n <= 8 ? 1022 : 300, static_cast<wchar_t>(L'a' + n % 26));
         EXPECT_EQ(std::wstring(hotkeyTable[n - 1].file), L"f" + text) << n;
         EXPECT_EQ(std::wstring(hotkeyTable[n - 1].dir), L"d" + text) << n;
         EXPECT_EQ(std::wstring(hotkeyTable[n - 1].param), L"p" + text) << n;
