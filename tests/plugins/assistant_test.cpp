@@ -504,6 +504,24 @@ TEST_F(AssistantInAnyFolderTest, ShowsTitlesAndFilesOfAUnicodeFileExactlyAndACod
     }
 }
 
+// How the icons of the first three rows compare, once the first two are
+// drawn alike and the third apart, or the wait is over. The icons come one
+// a message after the window shows.
+struct RowIcons {
+    bool drawn;
+    bool firstTwoAlike;
+    bool firstAndThirdAlike;
+};
+
+RowIcons waitForFirstTwoAlikeAndTheThirdApart(HWND list) {
+    std::vector<DWORD> icons[3];
+    bool drawn = waitUntil([&] {
+        for (int row = 0; row < 3; ++row) icons[row] = iconPixels(list, row);
+        return !icons[0].empty() && icons[0] == icons[1] && icons[0] != icons[2];
+    });
+    return {drawn, icons[0] == icons[1], icons[0] == icons[2]};
+}
+
 // The icon of a file named relative to the launcher's folder is found there
 // through the folder's wide name, and is that of the same file named in
 // full; another plug-in's differs, so neither is the icon of a file not found.
@@ -517,14 +535,9 @@ TEST_F(AssistantInAnyFolderTest, TakesTheIconOfAFileInItsFolderThroughTheWideNam
     showAssistant();
     HWND list = GetDlgItem(window, kKeyListId);
     ASSERT_NE(list, nullptr);
-    std::vector<DWORD> icons[3];
-    // The icons come one a message after the window shows.
-    bool drawn = waitUntil([&] {
-        for (int row = 0; row < 3; ++row) icons[row] = iconPixels(list, row);
-        return !icons[0].empty() && icons[0] == icons[1] && icons[0] != icons[2];
-    });
-    EXPECT_TRUE(drawn) << "relative and full alike: " << (icons[0] == icons[1])
-                       << "; relative and another alike: " << (icons[0] == icons[2]);
+    RowIcons icons = waitForFirstTwoAlikeAndTheThirdApart(list);
+    EXPECT_TRUE(icons.drawn) << "relative and full alike: " << icons.firstTwoAlike
+                             << "; relative and another alike: " << icons.firstAndThirdAlike;
     pressKeys({VK_ESCAPE});
     EXPECT_TRUE(ends());
 }
@@ -541,13 +554,9 @@ TEST_F(AssistantTest, AFileNotFoundLeavesTheIconsOfTheRowsBeforeIt) {
     showAssistant();
     HWND list = GetDlgItem(window, kKeyListId);
     ASSERT_NE(list, nullptr);
-    std::vector<DWORD> icons[3];
-    bool drawn = waitUntil([&] {
-        for (int row = 0; row < 3; ++row) icons[row] = iconPixels(list, row);
-        return !icons[0].empty() && icons[0] == icons[1] && icons[0] != icons[2];
-    });
-    EXPECT_TRUE(drawn) << "the file's two rows alike: " << (icons[0] == icons[1])
-                       << "; the first and the missing file's alike: " << (icons[0] == icons[2]);
+    RowIcons icons = waitForFirstTwoAlikeAndTheThirdApart(list);
+    EXPECT_TRUE(icons.drawn) << "the file's two rows alike: " << icons.firstTwoAlike
+                             << "; the first and the missing file's alike: " << icons.firstAndThirdAlike;
     pressKeys({VK_ESCAPE});
     EXPECT_TRUE(ends());
 }
