@@ -21,6 +21,16 @@ static DWORD writeValue(const wchar_t* path, const wchar_t* section, const wchar
     return writeResult(WritePrivateProfileStringW(section, key, value.c_str(), path));
 }
 
+// The choices' keys, in the order a section holds them.
+static const wchar_t* const kChoiceKeys[] = {kRunningKey, kRunAsKey, kWindowKey, kEnabledKey};
+
+// key=value when value is not the default, else no key at all.
+static DWORD writeChoice(const wchar_t* path, const wchar_t* section, const wchar_t* key, int value, int byDefault) {
+    wchar_t text[kShortValueSize];
+    wsprintfW(text, L"%d", value);
+    return writeResult(WritePrivateProfileStringW(section, key, value == byDefault ? nullptr : text, path));
+}
+
 DWORD writeEntrySection(const wchar_t* path, int n, const StoredEntry& entry) {
     wchar_t section[kShortValueSize];
     wchar_t key[kShortValueSize];
@@ -34,14 +44,13 @@ DWORD writeEntrySection(const wchar_t* path, int n, const StoredEntry& entry) {
     if (error == 0) error = writeValue(path, section, kDirKey, entry.dir);
     if (error == 0) error = writeValue(path, section, kParamKey, entry.param);
     if (error == 0) error = writeValue(path, section, kTitleKey, entry.title);
-    // The choice is written only when made; a section switched back to
-    // starting another copy loses the key rather than keep a stale one.
-    if (error == 0) {
-        wchar_t running[kShortValueSize];
-        wsprintfW(running, L"%d", static_cast<int>(entry.running));
-        error = writeResult(WritePrivateProfileStringW(section, kRunningKey,
-                                                       entry.running == kStartAnother ? nullptr : running, path));
-    }
+    // A choice is written only when made; a section set back to the default
+    // loses the key rather than keep a stale one, and a file whose user
+    // never chose stays byte for byte as it was.
+    if (error == 0) error = writeChoice(path, section, kRunningKey, entry.running, kStartAnother);
+    if (error == 0) error = writeChoice(path, section, kRunAsKey, entry.runAs ? 1 : 0, 0);
+    if (error == 0) error = writeChoice(path, section, kWindowKey, entry.window, kWindowNormal);
+    if (error == 0) error = writeChoice(path, section, kEnabledKey, entry.enabled ? 1 : 0, 1);
     return error;
 }
 
@@ -49,9 +58,11 @@ DWORD writeTerminator(const wchar_t* path, int n) {
     wchar_t section[kShortValueSize];
     sectionName(n, section);
     DWORD error = writeResult(WritePrivateProfileStringW(section, kKeyKey, L"", path));
-    // The section may have held an entry before: its choice would come back
+    // The section may have held an entry before: its choices would come back
     // with the next entry saved there.
-    if (error == 0) error = writeResult(WritePrivateProfileStringW(section, kRunningKey, nullptr, path));
+    for (const wchar_t* key : kChoiceKeys) {
+        if (error == 0) error = writeResult(WritePrivateProfileStringW(section, key, nullptr, path));
+    }
     return error;
 }
 
@@ -506,6 +517,9 @@ bool readEntrySection(const wchar_t* path, int n, StoredEntry& entry) {
     entry.param = readValue(section, kParamKey);
     entry.title = readValue(section, kTitleKey);
     entry.running = readRunningChoice(section);
+    entry.runAs = readRunAs(section);
+    entry.window = readWindowChoice(section);
+    entry.enabled = readEnabled(section);
     return true;
 }
 
@@ -519,5 +533,6 @@ bool readsBackAs(const wchar_t* path, int n, const StoredEntry& entry) {
     return readEntrySection(path, n, back) && back.key == entry.key && back.shift == entry.shift &&
            sameAsRead(back.file, entry.file) && sameAsRead(back.dir, entry.dir) &&
            sameAsRead(back.param, entry.param) && sameAsRead(back.title, entry.title) &&
-           back.running == entry.running;
+           back.running == entry.running && back.runAs == entry.runAs && back.window == entry.window &&
+           back.enabled == entry.enabled;
 }

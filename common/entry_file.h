@@ -17,6 +17,9 @@ struct StoredEntry {
     std::wstring param;
     std::wstring title;
     RunningChoice running = kStartAnother;
+    bool runAs = false;  // started as administrator; never for a plug-in
+    WindowChoice window = kWindowNormal;
+    bool enabled = true;  // off: the launcher neither binds its key nor starts it
 };
 
 // The start of the name of the copy a save writes into, beside the file it
@@ -55,13 +58,13 @@ constexpr DWORD kFileChangedError = 0x20000003;
 constexpr int kHeldFileAttempts = 10;
 constexpr DWORD kHeldFileRetryMs = 110;
 
-// Writes entry number n (section n) with its keys, in file order; Running
-// only when chosen, else removed.
+// Writes entry number n (section n) with its keys, in file order; Running,
+// RunAs, Window and Enabled only when chosen, else removed.
 // Returns 0, or the system's error code of the first write that failed.
 DWORD writeEntrySection(const wchar_t* path, int n, const StoredEntry& entry);
 
-// Writes the empty "Key" that ends the table into section n, and removes a
-// Running left there; 0 or the error.
+// Writes the empty "Key" that ends the table into section n, and removes the
+// choices left there; 0 or the error.
 DWORD writeTerminator(const wchar_t* path, int n);
 
 // Reads entry number n; false when its "Key" is empty or reads as code 0.

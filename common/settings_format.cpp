@@ -162,6 +162,27 @@ RunningChoice readRunningChoice(const SectionValues& section) {
     }
 }
 
+bool readRunAs(const SectionValues& section) {
+    return section.number(kRunAsKey) == 1;
+}
+
+WindowChoice readWindowChoice(const SectionValues& section) {
+    switch (section.number(kWindowKey)) {
+    case kWindowMinimized:
+        return kWindowMinimized;
+    case kWindowMaximized:
+        return kWindowMaximized;
+    default:
+        return kWindowNormal;
+    }
+}
+
+bool readEnabled(const SectionValues& section) {
+    wchar_t value[kShortValueSize];
+    if (section.text(kEnabledKey, value, kShortValueSize) == 0) return true;
+    return !(value[0] >= L'0' && value[0] <= L'9' && section.number(kEnabledKey) == 0);
+}
+
 void SectionValues::read(const wchar_t* path, int n) {
     path_ = path;
     sectionName(n, section_);

@@ -22,6 +22,12 @@ constexpr const wchar_t kTitleKey[] = L"Title";
 // Written after Title, and only when not kStartAnother: a file whose user
 // never chose stays as it was, and an older launcher ignores the key.
 constexpr const wchar_t kRunningKey[] = L"Running";
+// Written after Running in this order, each only when not its default,
+// for the same reasons: "1" starts the entry as administrator; the window
+// choice below; "0" turns the entry off.
+constexpr const wchar_t kRunAsKey[] = L"RunAs";
+constexpr const wchar_t kWindowKey[] = L"Window";
+constexpr const wchar_t kEnabledKey[] = L"Enabled";
 
 // A plug-in entry's File: this folder, beside the programs, and the
 // plug-in's file name, as the editor writes it.
@@ -35,6 +41,14 @@ enum RunningChoice {
     kStartAnother = 0,    // start it again, as if none were open
     kShowWindow = 1,      // bring its window to the front (cycling through several)
     kShowOrMinimize = 2,  // as kShowWindow, but minimize its only window when it is in front
+};
+
+// How the started program is asked to show its first window, as stored
+// under "Window". Many programs follow the request; some ignore it.
+enum WindowChoice {
+    kWindowNormal = 0,     // as the program shows itself
+    kWindowMinimized = 1,  // minimized, the window in front keeping the keyboard
+    kWindowMaximized = 2,  // maximized
 };
 
 // The editor reads every value through a buffer of this size, and every
@@ -168,6 +182,14 @@ bool readEntryKey(const SectionValues& section, int& key, int& shift);
 // An entry's "Running", read as its Shift is: missing, unreadable or any
 // number but 1 and 2 reads as kStartAnother.
 RunningChoice readRunningChoice(const SectionValues& section);
+
+// The other choices, read the same way: a missing, unreadable or unknown
+// value reads as the default (a normal start, a normal window, on). An
+// entry is off only for a value that reads as the number 0 and starts with
+// a digit ("0", "00"): "no" or "" leave it on.
+bool readRunAs(const SectionValues& section);
+WindowChoice readWindowChoice(const SectionValues& section);
+bool readEnabled(const SectionValues& section);
 
 // Section name of entry number n: n in decimal.
 void sectionName(int n, wchar_t out[kShortValueSize]);
