@@ -24,6 +24,11 @@ constexpr wchar_t kEntryNumberFormat[] = L"No. %d";
 // (by RunningChoice), in the editor's list and the assistant's alike.
 constexpr const wchar_t* const kRunningMarks[] = {L"", L"[表示] ", L"[表示/最小化] "};
 
+// Put before everything else of the title of an entry that is off, in the
+// editor's list and the assistant's alike; such a row is also drawn in the
+// system's grey text colour.
+constexpr wchar_t kDisabledMark[] = L"[無効] ";
+
 // Room, in characters, for a key's text.
 constexpr int kKeyTextSize = 256;
 
