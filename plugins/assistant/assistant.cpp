@@ -23,12 +23,13 @@ constexpr int longestRunningMark() {
 }
 
 // One row: the entry's number, its key, and its title (or its file) after
-// the mark of its Running choice.
+// the marks of an entry that is off and of its Running choice.
 struct KeyRow {
     wchar_t number[kShortValueSize];
     wchar_t key[kKeyTextSize];
-    wchar_t text[longestRunningMark() + kEntryValueBufferSize];
+    wchar_t text[ARRAYSIZE(kDisabledMark) + longestRunningMark() + kEntryValueBufferSize];
     wchar_t file[kEntryValueBufferSize];  // whose icon the row shows
+    bool off;                             // drawn grey: its key starts nothing now
 };
 
 // Room for the texts of one row as the list holds them: the columns in
@@ -83,7 +84,9 @@ void readRows() {
         wchar_t title[kEntryValueBufferSize];
         if (section.text(kTitleKey, title, ARRAYSIZE(title)) == 0) lstrcpyW(title, row.file);
         // Measured, drawn and read out as part of the title.
-        lstrcpyW(row.text, kRunningMarks[readRunningChoice(section)]);
+        row.off = !readEnabled(section);
+        lstrcpyW(row.text, row.off ? kDisabledMark : L"");
+        lstrcatW(row.text, kRunningMarks[readRunningChoice(section)]);
         lstrcatW(row.text, title);
         ++rowCount;
     }
@@ -132,7 +135,7 @@ void drawRow(const DRAWITEMSTRUCT* item) {
                                  box.top + (box.bottom - box.top - layout.iconSize) / 2, layout.iconSize);
     }
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(dc, GetSysColor(row.off ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
     TEXTMETRICW metrics;
     GetTextMetricsW(dc, &metrics);
     int y = box.top + (box.bottom - box.top - metrics.tmHeight) / 2;

@@ -238,6 +238,65 @@ TEST_F(AssistantTest, TheRowIsAsWideAsTheTitleWithItsMark) {
     EXPECT_TRUE(ends());
 }
 
+// An entry that is off keeps its row, marked before its Running mark and
+// drawn in the grey text colour; only a value read as the number 0 turns
+// it off.
+TEST_F(AssistantTest, AnEntryThatIsOffIsMarkedAndGrey) {
+    const struct {
+        const char* lines;  // after the entry's section
+        bool off;
+        std::string text;
+    } cases[] = {
+        {"Enabled=0\r\n", true, "[無効] T"},
+        {"Running=1\r\nEnabled=00\r\n", true, "[無効] [表示] T"},
+        {"Enabled=1\r\n", false, "T"},
+        {"Enabled=no\r\n", false, "T"},
+        {"Enabled=\r\n", false, "T"},
+        {"", false, "T"},
+    };
+    std::string file;
+    Rows expected;
+    int n = 0;
+    for (const auto& c : cases) {
+        ++n;
+        std::string key(1, static_cast<char>('A' + n));
+        file += entrySection(n, key, 0, "a.exe", "T") + c.lines;
+        expected.push_back({"No. " + std::to_string(n), "Win + " + keyName(key[0], false), c.text});
+    }
+    file += endSection(n + 1);
+    writeFile(settingsPath(), file);
+    ForegroundWindow front("under the assistant");
+    showAssistant();
+    HWND list = GetDlgItem(window, kKeyListId);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(listBoxTexts(list), expected);
+    pump(300);  // drawn
+    auto packed = [](COLORREF colour) -> DWORD {
+        return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    };
+    const DWORD grey = packed(GetSysColor(COLOR_GRAYTEXT));
+    const DWORD text = packed(GetSysColor(COLOR_WINDOWTEXT));
+    n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n + 1);
+        RECT item;
+        ASSERT_NE(SendMessageA(list, LB_GETITEMRECT, n++, reinterpret_cast<LPARAM>(&item)), LB_ERR);
+        MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&item), 2);
+        // Right of the icon (its margin and the gap after it, 2 + 16 pixels
+        // at 96 DPI), whose stock picture has pixels of any colour.
+        item.left += GetSystemMetrics(SM_CXSMICON) + 18;
+        std::vector<DWORD> pixels = screenPixels(item);
+        ASSERT_FALSE(pixels.empty());
+        // The texts are drawn without smoothing at this size: their pixels
+        // are the text colour itself.
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), grey) > 0, c.off);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), text) > 0, !c.off);
+    }
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(ends());
+    EXPECT_EQ(readFile(settingsPath()), file) << "the assistant changed the settings file";
+}
+
 TEST_F(AssistantTest, TheReleaseOfTheKeysThatStartedItAndTheLaunchersMaskKeyLeaveItOpen) {
     writeFile(settingsPath(), entrySection(1, "A", 0, "Plugins\\Assistant.exe", "") + endSection(2));
     ForegroundWindow front("under the assistant");
