@@ -301,6 +301,83 @@ TEST_F(EntryFile, FewerEntriesOverALongerFileLeaveTheRestBehindTheTerminator) {
     EXPECT_EQ(load(back), 3);
 }
 
+// Each choice is a key of its own, present only when not its default: a
+// file whose user never chose stays as older releases wrote it. The keys go
+// with their entry when it moves, and the terminator's section loses those
+// of the entry that stood there.
+TEST_F(EntryFile, TheChoicesAreWrittenOnlyWhenMadeAndMoveWithTheirEntry) {
+    const std::string head = "Shift=0\r\nFile=a.exe\r\nDir=\r\nParam=\r\nTitle=\r\n";
+    table[0] = entry('A', 0, L"a.exe");
+    table[0].runAs = true;
+    table[0].window = kWindowMaximized;
+    table[1] = entry('B', 0, L"a.exe");
+    table[1].running = kShowWindow;
+    table[1].enabled = false;
+    table[1].window = kWindowMinimized;
+    table[2] = entry('C', 0, L"a.exe");
+    table[2].runAs = true;
+    ASSERT_EQ(save(table), 0u);
+    EXPECT_EQ(readFile(path), "[1]\r\nKey=A\r\n" + head + "RunAs=1\r\nWindow=2\r\n" +
+                                  "[2]\r\nKey=B\r\n" + head + "Running=1\r\nWindow=1\r\nEnabled=0\r\n" +
+                                  "[3]\r\nKey=C\r\n" + head + "RunAs=1\r\n[4]\r\nKey=\r\n");
+    StoredEntry back[kMaxEntries];
+    ASSERT_EQ(load(back), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back[i].runAs, table[i].runAs);
+        EXPECT_EQ(back[i].window, table[i].window);
+        EXPECT_EQ(back[i].enabled, table[i].enabled);
+        EXPECT_EQ(back[i].running, table[i].running);
+    }
+
+    // The first entry deleted: the others move up with their choices, and
+    // set back to the default a choice's key goes.
+    table[0] = table[1];
+    table[1] = table[2];
+    table[2] = StoredEntry();
+    table[0].window = kWindowNormal;
+    ASSERT_EQ(save(table), 0u);
+    EXPECT_EQ(readFile(path), "[1]\r\nKey=B\r\n" + head + "Running=1\r\nEnabled=0\r\n" +
+                                  "[2]\r\nKey=C\r\n" + head + "RunAs=1\r\n[3]\r\nKey=\r\n" + head +
+                                  "[4]\r\nKey=\r\n");
+}
+
+TEST_F(EntryFile, AChoiceThatIsMissingUnreadableOrUnknownReadsAsItsDefault) {
+    const struct {
+        const char* line;
+        bool runAs;
+        WindowChoice window;
+        bool enabled;
+    } cases[] = {
+        {"", false, kWindowNormal, true},
+        {"RunAs=1", true, kWindowNormal, true},
+        {"RunAs=2", false, kWindowNormal, true},
+        {"RunAs=yes", false, kWindowNormal, true},
+        {"RunAs= 1 ", true, kWindowNormal, true},
+        {"Window=1", false, kWindowMinimized, true},
+        {"Window=2", false, kWindowMaximized, true},
+        {"Window=3", false, kWindowNormal, true},
+        {"Window=-1", false, kWindowNormal, true},
+        {"Window=max", false, kWindowNormal, true},
+        {"Enabled=0", false, kWindowNormal, false},
+        {"Enabled=00", false, kWindowNormal, false},
+        {"Enabled=1", false, kWindowNormal, true},
+        {"Enabled=2", false, kWindowNormal, true},
+        {"Enabled=", false, kWindowNormal, true},
+        {"Enabled=no", false, kWindowNormal, true},
+        {"Enabled=-0", false, kWindowNormal, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        writeFile(path, "[1]\r\nKey=A\r\nFile=a.exe\r\n" + std::string(c.line) + "\r\n[2]\r\nKey=\r\n");
+        StoredEntry back[kMaxEntries];
+        ASSERT_EQ(load(back), 1);
+        EXPECT_EQ(back[0].runAs, c.runAs);
+        EXPECT_EQ(back[0].window, c.window);
+        EXPECT_EQ(back[0].enabled, c.enabled);
+    }
+}
+
 TEST_F(EntryFile, ReadingStopsAtAGapAHashZeroOrAnEmptyKey) {
     struct Case {
         const char* file;
