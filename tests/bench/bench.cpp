@@ -132,12 +132,12 @@ std::vector<double> keyStarts(int runs, const std::string& stampFile) {
     return times;
 }
 
-std::vector<double> directStarts(int runs, const std::string& stampFile) {
+std::vector<double> directStarts(int runs, const std::string& stampFile, int show = SW_SHOW) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         pump(100);
         LONGLONG start = now();
-        ShellExecuteA(nullptr, nullptr, stampProgram().c_str(), stampFile.c_str(), "", SW_SHOW);
+        ShellExecuteA(nullptr, nullptr, stampProgram().c_str(), stampFile.c_str(), "", show);
         LONGLONG started = waitForStamp(stampFile);
         if (started != 0) times.push_back(seconds(started - start) * 1000);
     }
@@ -182,6 +182,28 @@ std::vector<Row> keyToStart(int runs, bool takenOver) {
              median(viaKey), median(viaFloor), "ms", "at most 1.05"},
             {"Key to start through a taken-over key (another program registered it first), against ShellExecuteA",
              median(viaKey), median(direct), "ms", "(for information)"}};
+}
+
+// The same start with a window choice and its file and parameter named
+// through environment variables, which the launcher inherits from the
+// benchmark and puts in at each start; against the same start, maximized,
+// straight from the benchmark.
+std::vector<Row> keyToStartWithChoices(int runs) {
+    TempFolder scratch{"stamps"};
+    std::string stampFile = scratch.file("stamp.bin");
+    SetEnvironmentVariableA("ORVEX_BENCH_PROGRAMS", testProgramsFolder().c_str());
+    SetEnvironmentVariableA("ORVEX_BENCH_STAMPS", scratch.path().c_str());
+    std::vector<double> viaKey, direct;
+    {
+        Launcher launcher(entry(1, "B", "%ORVEX_BENCH_PROGRAMS%\\stamp.exe", "%ORVEX_BENCH_STAMPS%\\stamp.bin") +
+                          "Window=2\r\n[2]\r\nKey=\r\n");
+        viaKey = keyStarts(runs, stampFile);
+        direct = directStarts(runs, stampFile, SW_SHOWMAXIMIZED);
+    }
+    SetEnvironmentVariableA("ORVEX_BENCH_PROGRAMS", nullptr);
+    SetEnvironmentVariableA("ORVEX_BENCH_STAMPS", nullptr);
+    return {{"Key to start with Window=2 and its file and parameter through %VAR%, against ShellExecuteA maximized",
+             median(viaKey), median(direct), "ms", "at most 1.05"}};
 }
 
 // A low-level hook of the benchmark's own, installed before the program
@@ -499,6 +521,7 @@ int main(int argc, char** argv) {
         {"Key to start", [&] {
              std::vector<Row> rows = keyToStart(runs, false);
              for (const Row& row : keyToStart(runs, true)) rows.push_back(row);
+             for (const Row& row : keyToStartWithChoices(runs)) rows.push_back(row);
              return rows;
          }},
         {"Key to shown", [&] { return std::vector<Row>{keyToShown(runs)}; }},
