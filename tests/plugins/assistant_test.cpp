@@ -75,6 +75,11 @@ void sendKey(WORD key, bool up = false) {
     SendInput(1, &input, sizeof(INPUT));
 }
 
+// A system colour as screenPixels gives it.
+DWORD screenColour(COLORREF colour) {
+    return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+}
+
 class AssistantTest : public ::testing::Test {
 protected:
     TempFolder folder{"assistant"};
@@ -103,6 +108,17 @@ protected:
     }
 
     bool ends() { return assistant.waitForExit(scaled(3000)) == 0; }
+
+    // Writes file, shows the assistant over the window in front and checks
+    // its rows; the list, or null.
+    HWND showRows(const std::string& file, const Rows& expected) {
+        writeFile(settingsPath(), file);
+        showAssistant();
+        HWND list = GetDlgItem(window, kKeyListId);
+        EXPECT_NE(list, nullptr);
+        if (list != nullptr) EXPECT_EQ(listBoxTexts(list), expected);
+        return list;
+    }
 };
 
 TEST_F(AssistantTest, ShowsEveryEntryOfTheFileWithItsNumberKeyAndTitle) {
@@ -148,13 +164,9 @@ TEST_F(AssistantTest, ShowsEveryEntryOfTheFileWithItsNumberKeyAndTitle) {
         expected.push_back({"No. " + std::to_string(n), "Win + " + keyName(key[0], false),
                             n < 30 ? title : "[表示/最小化] " + title});
     }
-    writeFile(settingsPath(), file);
     ForegroundWindow front("under the assistant");
-
-    showAssistant();
-    HWND list = GetDlgItem(window, kKeyListId);
+    HWND list = showRows(file, expected);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(listBoxTexts(list), expected);
 
     // Every row in view on the test's 1024 x 768 desktop, over everything,
     // each tall enough for its text.
@@ -208,17 +220,14 @@ TEST_F(AssistantTest, AKeyAClickElsewhereAndAnotherWindowInFrontEachCloseIt) {
 // The mark is part of what the row's width is measured for: the text
 // ends before the gap at the row's right edge, which stays blank.
 TEST_F(AssistantTest, TheRowIsAsWideAsTheTitleWithItsMark) {
-    writeFile(settingsPath(), entrySection(1, "A", 0, "a.exe", "T") + "Running=2\r\n" +
-                                  entrySection(2, "B", 0, "b.exe", "Tt") + "Running=1\r\n" + endSection(3));
     ForegroundWindow front("under the assistant");
-    showAssistant();
-    HWND list = GetDlgItem(window, kKeyListId);
+    HWND list = showRows(entrySection(1, "A", 0, "a.exe", "T") + "Running=2\r\n" +
+                             entrySection(2, "B", 0, "b.exe", "Tt") + "Running=1\r\n" + endSection(3),
+                         Rows{{"No. 1", "Win + " + keyName('A', false), "[表示/最小化] T"},
+                              {"No. 2", "Win + " + keyName('B', false), "[表示] Tt"}});
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(listBoxTexts(list), (Rows{{"No. 1", "Win + " + keyName('A', false), "[表示/最小化] T"},
-                                        {"No. 2", "Win + " + keyName('B', false), "[表示] Tt"}}));
     pump(300);  // drawn
-    const DWORD background = GetSysColor(COLOR_WINDOW);
-    const DWORD blank = (GetRValue(background) << 16) | (GetGValue(background) << 8) | GetBValue(background);
+    const DWORD blank = screenColour(GetSysColor(COLOR_WINDOW));
     for (int row = 0; row < 2; ++row) {
         SCOPED_TRACE(row);
         RECT item;
@@ -264,18 +273,12 @@ TEST_F(AssistantTest, AnEntryThatIsOffIsMarkedAndGrey) {
         expected.push_back({"No. " + std::to_string(n), "Win + " + keyName(key[0], false), c.text});
     }
     file += endSection(n + 1);
-    writeFile(settingsPath(), file);
     ForegroundWindow front("under the assistant");
-    showAssistant();
-    HWND list = GetDlgItem(window, kKeyListId);
+    HWND list = showRows(file, expected);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(listBoxTexts(list), expected);
     pump(300);  // drawn
-    auto packed = [](COLORREF colour) -> DWORD {
-        return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
-    };
-    const DWORD grey = packed(GetSysColor(COLOR_GRAYTEXT));
-    const DWORD text = packed(GetSysColor(COLOR_WINDOWTEXT));
+    const DWORD grey = screenColour(GetSysColor(COLOR_GRAYTEXT));
+    const DWORD text = screenColour(GetSysColor(COLOR_WINDOWTEXT));
     n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(n + 1);
