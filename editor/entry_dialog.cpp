@@ -188,8 +188,8 @@ static WindowChoice chosenWindow(HWND dialog) {
 
 static void openEntry(HWND dialog, int index) {
     editIndex = index;
-    // The dialog opens at its owner's corner; on a small screen at a large
-    // scaling that would leave its lower part below the taskbar.
+    // The dialog opens at its owner's corner; where that leaves a part of it
+    // outside the work area (a small screen at a large scaling), inside.
     SendMessageW(dialog, DM_REPOSITION, 0, 0);
     sizeWindowsKeyPicture(dialog);
     const Entry& entry = entryTable[index];

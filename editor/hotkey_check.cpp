@@ -9,7 +9,8 @@ static bool sameCombination(int key, int shift, int otherKey, int otherShift) {
 
 int findSameHotkey(int index, int key, int shift) {
     for (int i = 0; i < kMaxEntries && entryTable[i].key != 0; ++i) {
-        if (i != index && entryTable[i].enabled && sameCombination(key, shift, entryTable[i].key, entryTable[i].shift)) return i;
+        const Entry& other = entryTable[i];
+        if (i != index && other.enabled && sameCombination(key, shift, other.key, other.shift)) return i;
     }
     return -1;
 }

@@ -27,10 +27,10 @@ int findSameHotkey(int index, int key, int shift);
 // Windows+L alone and the mask key (with any modifiers) are refused first,
 // whatever the switch: neither can ever work. An entry that is off is not
 // checked further, as the launcher will not register its key. Otherwise
-// another entry is looked for:
-// the launcher holds that one's combination itself. Otherwise the
-// combination is registered on window for a moment; when that fails it is
-// taken, unless it is the slot's own combination as it was loaded, on,
-// while a launcher runs: the launcher holds it for this very entry, and the reload
-// that follows the save releases it before registering it again.
+// another entry is looked for: the launcher holds that one's combination
+// itself. Otherwise the combination is registered on window for a moment;
+// when that fails it is taken, unless it is the slot's own combination as
+// it was loaded, on, while a launcher runs: the launcher holds it for this
+// very entry, and the reload that follows the save releases it before
+// registering it again.
 HotkeyCheck checkHotkey(HWND window, int index, int key, int shift, bool enabled);

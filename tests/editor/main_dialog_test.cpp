@@ -147,8 +147,9 @@ COLORREF screenPixel(int x, int y) {
 TEST_F(EditorTest, AnEntryThatIsOffIsMarkedAndGreyInTheList) {
     const COLORREF black = RGB(0, 0, 0), grey = GetSysColor(COLOR_GRAYTEXT);
     writeSettings(entrySection(1, "N", 0, "notepad.exe", "メモ帳") + entrySection(2, "C", 0, "calc.exe", "電卓") +
-                  "Enabled=0\r\n" + entrySection(3, "W", 0, "C:\\Tools\\w.exe", "") + "Running=2\r\nEnabled=0\r\n" +
-                  entrySection(4, "Y", 0, "y.exe", "はい") + "Enabled=yes\r\n" + endSection(5));
+                  "Enabled=0\r\n" + entrySection(3, "W", 0, "C:\\Tools\\w.exe", "") +
+                  "Running=2\r\nEnabled=0\r\n" + entrySection(4, "Y", 0, "y.exe", "はい") + "Enabled=yes\r\n" +
+                  endSection(5));
     LauncherStandIn launcher;
     openEditor();
     ASSERT_EQ(entryCount(), 4);

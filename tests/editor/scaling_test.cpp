@@ -1,7 +1,7 @@
 // The editor at 100 %, 125 %, 150 % and 200 % display scaling, started
 // each time at that DPI: its list's items as it measures them, its
-// controls inside its dialog, the Windows-key picture, and the list as it
-// is drawn at 150 %. The DPI is set the way only Wine takes it, for the
+// controls inside its dialog, the Windows-key picture, the entry dialog on
+// a small screen with its texts whole, and the list as it is drawn at 150 %. The DPI is set the way only Wine takes it, for the
 // programs started afterwards (ScreenDpi); the test process itself stays
 // at 96 and measures the dialogs' font at the DPI under test itself.
 #include "editor_fixture.h"
