@@ -46,7 +46,13 @@ DWORD writeEntrySection(const wchar_t* path, int n, const StoredEntry& entry) {
     if (error == 0) error = writeValue(path, section, kTitleKey, entry.title);
     // A choice is written only when made; a section set back to the default
     // loses the key rather than keep a stale one, and a file whose user
-    // never chose stays byte for byte as it was.
+    // never chose stays byte for byte as it was. The choices are removed
+    // first and written again in their order: an entry moved into a section
+    // that held another's choices would otherwise find a key it adds after
+    // one it only changes.
+    for (const wchar_t* choice : kChoiceKeys) {
+        if (error == 0) error = writeResult(WritePrivateProfileStringW(section, choice, nullptr, path));
+    }
     if (error == 0) error = writeChoice(path, section, kRunningKey, entry.running, kStartAnother);
     if (error == 0) error = writeChoice(path, section, kRunAsKey, entry.runAs ? 1 : 0, 0);
     if (error == 0) error = writeChoice(path, section, kWindowKey, entry.window, kWindowNormal);

@@ -124,6 +124,9 @@ constexpr wchar_t kChoosePluginText[] = L"プラグインを選択してくだ�
 // open, in RunningChoice order: a row's index is the choice it stands for.
 constexpr const wchar_t* const kRunningChoiceRows[] = {L"新しく起動する", L"そのウィンドウを表示",
                                                        L"表示/最小化を切り替え"};
+// Rows of the drop-down of how the started program shows its window, in
+// WindowChoice order: a row's index is the choice it stands for.
+constexpr const wchar_t* const kWindowChoiceRows[] = {L"通常", L"最小化", L"最大化"};
 constexpr wchar_t kPathTooLongText[] =
     L"タイトル、ファイル、ディレクトリまたは引数が長すぎます。\r\n1023文字以内にしてください。";
 // Asked, with the editor's caption, when the dialog closes with a key another

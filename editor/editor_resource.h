@@ -33,6 +33,9 @@
 #define IDC_DIR_BROWSE 1021
 #define IDC_PARAM 1022
 #define IDC_RUNNING 1023
+#define IDC_RUN_AS 1024
+#define IDC_WINDOW 1025
+#define IDC_ENABLED 1026
 
 // Labels and pictures no code addresses.
 #define IDC_STATIC (-1)

@@ -15,13 +15,16 @@ static_assert(kOpenFileRecordSize == 76, "the open-file record is the 76-byte fo
 
 static_assert(sizeof kRunningChoiceRows / sizeof kRunningChoiceRows[0] == kShowOrMinimize + 1,
               "one drop-down row per running choice");
+static_assert(sizeof kWindowChoiceRows / sizeof kWindowChoiceRows[0] == kWindowMaximized + 1,
+              "one drop-down row per window choice");
 
 static int editIndex;
 static bool currentRowShown;
-// The file's running choice, kept while a plug-in is chosen so that the
-// user who looks at the plug-ins and comes back finds it as they left it;
-// and whether the drop-down shows it now.
+// The file's running and run-as-administrator choices, kept while a
+// plug-in is chosen so that the user who looks at the plug-ins and comes
+// back finds them as they left them; and whether the controls show them now.
 static RunningChoice fileRunning;
+static bool fileRunAs;
 static bool fileRunningShown;
 
 bool runEntryDialog(HWND owner, int index) {
@@ -44,19 +47,29 @@ std::wstring currentSettingRow(const std::wstring& pluginName) {
 static RunningChoice chosenRunning(HWND dialog);
 
 void updateActionControls(HWND dialog) {
-    static const int kFileControls[] = {IDC_FILE, IDC_DIR, IDC_PARAM, IDC_FILE_BROWSE, IDC_DIR_BROWSE, IDC_RUNNING};
+    static const int kFileControls[] = {IDC_FILE,       IDC_DIR,     IDC_PARAM, IDC_FILE_BROWSE,
+                                        IDC_DIR_BROWSE, IDC_RUNNING, IDC_RUN_AS};
     for (int id : kFileControls) EnableWindow(GetDlgItem(dialog, id), FALSE);
     EnableWindow(GetDlgItem(dialog, IDC_PLUGIN_LIST), FALSE);
     if (IsDlgButtonChecked(dialog, IDC_FILE_RADIO)) {
         for (int id : kFileControls) EnableWindow(GetDlgItem(dialog, id), TRUE);
-        if (!fileRunningShown) SendDlgItemMessageW(dialog, IDC_RUNNING, CB_SETCURSEL, fileRunning, 0);
+        if (!fileRunningShown) {
+            SendDlgItemMessageW(dialog, IDC_RUNNING, CB_SETCURSEL, fileRunning, 0);
+            CheckDlgButton(dialog, IDC_RUN_AS, fileRunAs ? BST_CHECKED : BST_UNCHECKED);
+        }
         fileRunningShown = true;
     } else {
         // A plug-in acts on the window in front and has no window of its
-        // own to show: it always starts anew.
-        if (fileRunningShown) fileRunning = chosenRunning(dialog);
+        // own to show: it always starts anew. Nor is it started as
+        // administrator: Windows' question would come to the front in place
+        // of the window it is meant to act on.
+        if (fileRunningShown) {
+            fileRunning = chosenRunning(dialog);
+            fileRunAs = IsDlgButtonChecked(dialog, IDC_RUN_AS) == BST_CHECKED;
+        }
         fileRunningShown = false;
         SendDlgItemMessageW(dialog, IDC_RUNNING, CB_SETCURSEL, kStartAnother, 0);
+        CheckDlgButton(dialog, IDC_RUN_AS, BST_UNCHECKED);
         if (IsDlgButtonChecked(dialog, IDC_PLUGIN_RADIO)) EnableWindow(GetDlgItem(dialog, IDC_PLUGIN_LIST), TRUE);
     }
 }
@@ -154,9 +167,11 @@ static void sizeWindowsKeyPicture(HWND dialog) {
     }
 }
 
-static void addRunningRows(HWND dialog, RunningChoice choice) {
-    HWND box = GetDlgItem(dialog, IDC_RUNNING);
-    for (const wchar_t* row : kRunningChoiceRows) SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+// Fills a drop-down whose row index is the choice it stands for.
+template <size_t count>
+static void addChoiceRows(HWND dialog, int boxId, const wchar_t* const (&rows)[count], int choice) {
+    HWND box = GetDlgItem(dialog, boxId);
+    for (const wchar_t* row : rows) SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
     SendMessageW(box, CB_SETCURSEL, choice, 0);
 }
 
@@ -166,11 +181,22 @@ static RunningChoice chosenRunning(HWND dialog) {
     return row == kShowWindow || row == kShowOrMinimize ? static_cast<RunningChoice>(row) : kStartAnother;
 }
 
+static WindowChoice chosenWindow(HWND dialog) {
+    LRESULT row = SendDlgItemMessageW(dialog, IDC_WINDOW, CB_GETCURSEL, 0, 0);
+    return row == kWindowMinimized || row == kWindowMaximized ? static_cast<WindowChoice>(row) : kWindowNormal;
+}
+
 static void openEntry(HWND dialog, int index) {
     editIndex = index;
+    // The dialog opens at its owner's corner; where that leaves a part of it
+    // outside the work area (a small screen at a large scaling), inside.
+    SendMessageW(dialog, DM_REPOSITION, 0, 0);
     sizeWindowsKeyPicture(dialog);
     const Entry& entry = entryTable[index];
-    addRunningRows(dialog, entry.running);
+    addChoiceRows(dialog, IDC_RUNNING, kRunningChoiceRows, entry.running);
+    addChoiceRows(dialog, IDC_WINDOW, kWindowChoiceRows, entry.window);
+    // A free slot was cleared to on, as every new entry starts.
+    CheckDlgButton(dialog, IDC_ENABLED, entry.enabled ? BST_CHECKED : BST_UNCHECKED);
     wchar_t caption[kDialogTextSize];
     wsprintfW(caption, kEntryCaptionFormat, index + 1);
     SetWindowTextW(dialog, caption);
@@ -178,10 +204,13 @@ static void openEntry(HWND dialog, int index) {
     SendDlgItemMessageW(dialog, IDC_HOTKEY, HKM_SETRULES, kHotkeyRules, kHotkeyReplacement);
     HWND list = GetDlgItem(dialog, IDC_PLUGIN_LIST);
     currentRowShown = false;
-    // A plug-in entry's stored choice is not one (the user wrote it by hand).
+    // A plug-in entry's stored running and run-as choices are none (the
+    // user wrote them by hand).
     std::wstring name = entry.key != 0 ? pluginNameOf(entry.file.c_str(), editorFolder) : std::wstring();
     fileRunning = name.empty() ? entry.running : kStartAnother;
+    fileRunAs = name.empty() && entry.runAs;
     fileRunningShown = name.empty();
+    CheckDlgButton(dialog, IDC_RUN_AS, fileRunAs ? BST_CHECKED : BST_UNCHECKED);
     if (entry.key == 0) {
         CheckDlgButton(dialog, IDC_FILE_RADIO, BST_CHECKED);
         addCatalogueRows(list);
@@ -221,8 +250,8 @@ static bool readWholeField(HWND dialog, int id, std::wstring& out) {
 
 // Asks before keeping a key the launcher will fail to register; true when
 // the dialog may go on closing. No leaves the user in the hotkey field.
-static bool confirmHotkey(HWND dialog, int key, int shift) {
-    HotkeyCheck check = checkHotkey(dialog, editIndex, key, shift);
+static bool confirmHotkey(HWND dialog, int key, int shift, bool enabled) {
+    HotkeyCheck check = checkHotkey(dialog, editIndex, key, shift, enabled);
     if (check.conflict == HotkeyConflict::none) return true;
     wchar_t question[kDialogTextSize];
     if (check.conflict == HotkeyConflict::lockKey || check.conflict == HotkeyConflict::maskKey) {
@@ -248,6 +277,8 @@ static void closeEntry(HWND dialog) {
     bool fileMode = IsDlgButtonChecked(dialog, IDC_FILE_RADIO) != 0;
     std::wstring title, file, dir, param;
     RunningChoice running = kStartAnother;
+    bool runAs = false;
+    bool enabled = IsDlgButtonChecked(dialog, IDC_ENABLED) == BST_CHECKED;
     int record = -1;
     if (!readWholeField(dialog, IDC_TITLE, title) ||
         (fileMode && (!readWholeField(dialog, IDC_FILE, file) || !readWholeField(dialog, IDC_DIR, dir) ||
@@ -257,6 +288,7 @@ static void closeEntry(HWND dialog) {
     }
     if (fileMode) {
         running = chosenRunning(dialog);
+        runAs = IsDlgButtonChecked(dialog, IDC_RUN_AS) == BST_CHECKED;
     } else {
         int row = static_cast<int>(SendDlgItemMessageW(dialog, IDC_PLUGIN_LIST, LB_GETCURSEL, 0, 0));
         if (row == LB_ERR) {
@@ -267,13 +299,16 @@ static void closeEntry(HWND dialog) {
         // the editor runs: a row names a record, or the current setting (-1).
         record = recordIndexOfRow(row, currentRowShown);
     }
-    if (!confirmHotkey(dialog, LOBYTE(hotkey), HIBYTE(hotkey))) return;
+    if (!confirmHotkey(dialog, LOBYTE(hotkey), HIBYTE(hotkey), enabled)) return;
 
     Entry& entry = entryTable[editIndex];
     entry.key = LOBYTE(hotkey);
     entry.shift = HIBYTE(hotkey);
     entry.title = title;
     entry.running = running;
+    entry.runAs = runAs;
+    entry.window = chosenWindow(dialog);
+    entry.enabled = enabled;
     if (fileMode) {
         entry.file = file;
         entry.dir = dir;

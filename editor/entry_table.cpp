@@ -22,6 +22,9 @@ void clearSlot(Entry& entry) {
     entry.dir.clear();
     entry.param.clear();
     entry.running = kStartAnother;
+    entry.runAs = false;
+    entry.window = kWindowNormal;
+    entry.enabled = true;
 }
 
 int findFreeSlot() {
@@ -111,6 +114,9 @@ void setDefaultEntries() {
         entry.param.clear();
         entry.title = preset.title;
         entry.running = kStartAnother;
+        entry.runAs = false;
+        entry.window = kWindowNormal;
+        entry.enabled = true;
         wchar_t iconPath[kPathSize];
         const wchar_t* lookup = preset.file;
         if (preset.besideEditor) {

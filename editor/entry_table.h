@@ -25,7 +25,8 @@ extern wchar_t backupPath[kPathSize];
 // settings file's path must stay below kSettingsPathSize).
 bool buildEditorPaths();
 
-// Empties a slot's key, texts and running choice; its icon handle stays.
+// Empties a slot's key and texts and sets its choices back to their
+// defaults (on, as every new entry starts); its icon handle stays.
 void clearSlot(Entry& entry);
 
 // First slot whose key is 0, or -1 when all are taken.

@@ -9,7 +9,8 @@ static bool sameCombination(int key, int shift, int otherKey, int otherShift) {
 
 int findSameHotkey(int index, int key, int shift) {
     for (int i = 0; i < kMaxEntries && entryTable[i].key != 0; ++i) {
-        if (i != index && sameCombination(key, shift, entryTable[i].key, entryTable[i].shift)) return i;
+        const Entry& other = entryTable[i];
+        if (i != index && other.enabled && sameCombination(key, shift, other.key, other.shift)) return i;
     }
     return -1;
 }
@@ -24,11 +25,11 @@ static bool registrable(HWND window, int key, int shift) {
 // before the check has passed.
 static bool heldByLauncherForSlot(int index, int key, int shift) {
     const Entry& loaded = entryTable[index];
-    return loaded.key != 0 && sameCombination(key, shift, loaded.key, loaded.shift) &&
+    return loaded.key != 0 && loaded.enabled && sameCombination(key, shift, loaded.key, loaded.shift) &&
            FindWindowW(kLauncherWindowClass, nullptr) != nullptr;
 }
 
-HotkeyCheck checkHotkey(HWND window, int index, int key, int shift) {
+HotkeyCheck checkHotkey(HWND window, int index, int key, int shift, bool enabled) {
     HotkeyCheck check;
     if (isLockChord(static_cast<unsigned>(key), registrationModifiers(shift))) {
         check.conflict = HotkeyConflict::lockKey;
@@ -38,6 +39,8 @@ HotkeyCheck checkHotkey(HWND window, int index, int key, int shift) {
         check.conflict = HotkeyConflict::maskKey;
         return check;
     }
+    // The launcher leaves the key of an entry that is off to whoever wants it.
+    if (!enabled) return check;
     check.otherSlot = findSameHotkey(index, key, shift);
     if (check.otherSlot >= 0) {
         check.conflict = HotkeyConflict::otherEntry;

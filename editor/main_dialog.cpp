@@ -24,7 +24,7 @@ std::wstring entryKeyText(int key, int shift) {
 }
 
 std::wstring entrySecondLine(const StoredEntry& entry) {
-    std::wstring mark = kRunningMarks[entry.running];
+    std::wstring mark = std::wstring(entry.enabled ? L"" : kDisabledMark) + kRunningMarks[entry.running];
     if (entry.title.empty()) return mark + entry.file;
     const wchar_t* file = entry.file.c_str();
     return mark + entry.title + L" (" + (file + lastBackslash(file) + 1) + L")";
@@ -103,7 +103,8 @@ void drawEntryItem(const DRAWITEMSTRUCT* item, const EntryItemLayout& layout) {
 
     entry.icon.draw(dc, box.left + layout.icon.left, box.top + layout.icon.top, layout.icon.right - layout.icon.left);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(0, 0, 0));
+    // An entry that is off reads as the system shows what cannot be used.
+    SetTextColor(dc, entry.enabled ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT));
     int firstLine = box.top + layout.firstLineY;
     drawText(dc, box.left + layout.textX, firstLine, entryNumberText(static_cast<int>(item->itemID)));
     drawText(dc, box.left + layout.keyX, firstLine, entryKeyText(entry.key, entry.shift));

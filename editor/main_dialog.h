@@ -49,5 +49,5 @@ std::wstring entryNumberText(int slot);
 std::wstring entryKeyText(int key, int shift);
 // The second line: the title with the file's name in parentheses, or the
 // whole file when there is no title; either after the mark of the entry's
-// running choice.
+// running choice, and that after the mark of an entry that is off.
 std::wstring entrySecondLine(const StoredEntry& entry);

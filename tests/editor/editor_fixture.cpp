@@ -222,11 +222,13 @@ bool EditorTest::entryDialogEnds(HWND entryDialog) {
     return true;
 }
 
-MessageBoxSeen EditorTest::addEntryForBox(int number, WORD key, const std::string& file, HWND& entryDialog) {
+MessageBoxSeen EditorTest::addEntryForBox(int number, WORD key, const std::string& file, HWND& entryDialog,
+                                          bool on) {
     entryDialog = openEntryDialog(control::kAdd, number);
     if (entryDialog == nullptr) return MessageBoxSeen();
     EXPECT_EQ(LOBYTE(typeHotkey(entryDialog, {key})), key);
     setText(GetDlgItem(entryDialog, control::kFile), file);
+    setChecked(entryDialog, control::kEnabled, on);
     return pressEntryOkForBox(entryDialog);
 }
 
@@ -285,6 +287,13 @@ void chooseRow(HWND dialog, int listId, int row) {
 }
 
 bool isChecked(HWND button) { return SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void setChecked(HWND dialog, int buttonId, bool checked) {
+    HWND button = GetDlgItem(dialog, buttonId);
+    if (isChecked(button) == checked) return;
+    if (IsWindowEnabled(button)) SendMessageA(button, BM_CLICK, 0, 0);
+    else SendMessageA(button, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
 
 HWND focusedWindow(HWND dialog) {
     GUITHREADINFO info = {};

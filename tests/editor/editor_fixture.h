@@ -28,6 +28,9 @@ constexpr int kDir = 1020;
 constexpr int kDirBrowse = 1021;
 constexpr int kParam = 1022;
 constexpr int kRunning = 1023;
+constexpr int kRunAs = 1024;
+constexpr int kWindow = 1025;
+constexpr int kEnabled = 1026;
 }  // namespace control
 
 // The bytes the editor writes for entry section n, and for the terminator.
@@ -119,9 +122,10 @@ protected:
     bool entryDialogEnds(HWND entryDialog);
     // Types the keys into the entry dialog's hotkey field and returns what it holds.
     WORD typeHotkey(HWND entryDialog, const std::vector<WORD>& keys);
-    // Adds entry number with the key typed and file, then presses OK and
-    // returns the box the editor answers with; entryDialog is the dialog.
-    harness::MessageBoxSeen addEntryForBox(int number, WORD key, const std::string& file, HWND& entryDialog);
+    // Adds entry number with the key typed and file, on or off, then presses
+    // OK and returns the box the editor answers with; entryDialog is the dialog.
+    harness::MessageBoxSeen addEntryForBox(int number, WORD key, const std::string& file, HWND& entryDialog,
+                                           bool on = true);
 };
 
 // The rows of a list box of another process.
@@ -135,6 +139,9 @@ void chooseComboRow(HWND dialog, int boxId, int row);
 // Selects a row of a list in dialog as a click does.
 void chooseRow(HWND dialog, int listId, int row);
 bool isChecked(HWND button);
+// Sets a check box of dialog as a click does; one that is disabled, which
+// no click reaches, is set behind the user's back.
+void setChecked(HWND dialog, int buttonId, bool checked);
 // The window that has the keyboard focus in dialog's thread.
 HWND focusedWindow(HWND dialog);
 void setText(HWND window, const std::string& text);

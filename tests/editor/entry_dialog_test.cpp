@@ -198,6 +198,190 @@ TEST_F(PluginEntryTest, TheRunningChoiceIsShownAsStoredAndWrittenOnlyWhenMade) {
     closeEditor();
 }
 
+// The three choices of an entry: run as administrator, how its window
+// shows, and whether it is on. The dialog shows what the file holds (an
+// unknown value as the default), O.K. writes each after Running only when
+// it is not the default, and a choice set back loses its line. A plug-in
+// entry is never started as administrator: its box is disabled, unchecked,
+// and nothing is stored for it.
+TEST_F(PluginEntryTest, TheNewChoicesAreShownAsStoredAndWrittenOnlyWhenMade) {
+    const std::string notepad = entrySection(1, "N", 0, "notepad.exe", "メモ帳");
+    const std::string fade = entrySection(1, "F", 2, "Plugins\\Fade60.exe", "半透明");
+    // Entry 2 keeps its own choices through every save.
+    const std::string other =
+        entrySection(2, "C", 2, "calc.exe", "電卓") + "Running=2\r\nRunAs=1\r\nWindow=1\r\nEnabled=0\r\n";
+    struct Choices {
+        bool runAs;
+        int window;  // the drop-down's row
+        bool enabled;
+    };
+    const Choices none = {false, 0, true};
+    struct Case {
+        const char* what;
+        std::string section;  // entry 1 without its choice lines
+        std::string stored;   // its choice lines in the file
+        bool canRunAs;
+        Choices shown;
+        Choices chosen;
+        std::string saved;  // the choice lines O.K. leaves
+    } cases[] = {
+        {"none chosen", notepad, "", true, none, none, ""},
+        {"run as administrator", notepad, "", true, none, {true, 0, true}, "RunAs=1\r\n"},
+        {"run as administrator, set back", notepad, "RunAs=1\r\n", true, {true, 0, true}, none, ""},
+        {"minimized", notepad, "", true, none, {false, 1, true}, "Window=1\r\n"},
+        {"maximized, from minimized", notepad, "Window=1\r\n", true, {false, 1, true}, {false, 2, true},
+         "Window=2\r\n"},
+        {"maximized, set back", notepad, "Window=2\r\n", true, {false, 2, true}, none, ""},
+        {"a window of no choice", notepad, "Window=7\r\n", true, none, none, ""},
+        {"off", notepad, "", true, none, {false, 0, false}, "Enabled=0\r\n"},
+        {"off, turned on", notepad, "Enabled=0\r\n", true, {false, 0, false}, none, ""},
+        {"on in words", notepad, "Enabled=yes\r\n", true, none, {false, 2, true}, "Window=2\r\n"},
+        // Every line in its place, after the running choice.
+        {"all of them", notepad, "Running=1\r\n", true, none, {true, 2, false},
+         "Running=1\r\nRunAs=1\r\nWindow=2\r\nEnabled=0\r\n"},
+        {"all of them, kept", notepad, "Running=1\r\nRunAs=1\r\nWindow=1\r\nEnabled=0\r\n", true,
+         {true, 1, false}, {true, 1, false}, "Running=1\r\nRunAs=1\r\nWindow=1\r\nEnabled=0\r\n"},
+        // Written by hand: the plug-in entry opens unchecked, and even a
+        // check set behind the disabled box is not taken. Its other choices
+        // are its own.
+        {"a plug-in's", fade, "RunAs=1\r\nWindow=2\r\n", false, {false, 2, true}, {true, 2, false},
+         "Window=2\r\nEnabled=0\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeSettings(c.section + c.stored + other + endSection(3));
+        LauncherStandIn launcher;
+        openEditor();
+        selectEntry(0);
+        HWND entryDialog = openEntryDialog(control::kEdit, 1);
+        ASSERT_NE(entryDialog, nullptr);
+        HWND runAs = GetDlgItem(entryDialog, control::kRunAs);
+        HWND window = GetDlgItem(entryDialog, control::kWindow);
+        HWND enabled = GetDlgItem(entryDialog, control::kEnabled);
+        EXPECT_EQ(windowText(runAs), "管理者として実行(&R)");
+        EXPECT_EQ(windowText(enabled), "有効(&N)");
+        EXPECT_EQ(comboRows(window), (std::vector<std::string>{"通常", "最小化", "最大化"}));
+        EXPECT_EQ(IsWindowEnabled(runAs) != FALSE, c.canRunAs);
+        EXPECT_TRUE(IsWindowEnabled(window));
+        EXPECT_TRUE(IsWindowEnabled(enabled));
+        EXPECT_EQ(isChecked(runAs), c.shown.runAs);
+        EXPECT_EQ(shownComboRow(window), c.shown.window);
+        EXPECT_EQ(isChecked(enabled), c.shown.enabled);
+        setChecked(entryDialog, control::kRunAs, c.chosen.runAs);
+        chooseComboRow(entryDialog, control::kWindow, c.chosen.window);
+        setChecked(entryDialog, control::kEnabled, c.chosen.enabled);
+        ASSERT_TRUE(pressEntryOk(entryDialog));
+        const std::string saved = c.section + c.saved + other + endSection(3);
+        EXPECT_EQ(settings(), saved);
+        EXPECT_EQ(launcher.reloads(), 1);
+        closeEditor();
+        EXPECT_EQ(settings(), saved);
+
+        // Read back, the dialog shows what was saved.
+        openEditor();
+        selectEntry(0);
+        entryDialog = openEntryDialog(control::kEdit, 1);
+        ASSERT_NE(entryDialog, nullptr);
+        EXPECT_EQ(isChecked(GetDlgItem(entryDialog, control::kRunAs)), c.canRunAs && c.chosen.runAs);
+        EXPECT_EQ(shownComboRow(GetDlgItem(entryDialog, control::kWindow)), c.chosen.window);
+        EXPECT_EQ(isChecked(GetDlgItem(entryDialog, control::kEnabled)), c.chosen.enabled);
+        ASSERT_TRUE(pressEntryOk(entryDialog));
+        closeEditor();
+        EXPECT_EQ(settings(), saved);
+    }
+
+    // A new entry opens on, normal, not as administrator, whatever the
+    // entry before it chose. Its run-as choice goes with the file mode: a
+    // look at the plug-ins and back finds it as the user left it, and an
+    // entry saved as a plug-in takes none.
+    writeSettings(notepad + "RunAs=1\r\nWindow=2\r\nEnabled=0\r\n" + endSection(2));
+    openEditor();
+    HWND entryDialog = openEntryDialog(control::kAdd, 2);
+    ASSERT_NE(entryDialog, nullptr);
+    HWND runAs = GetDlgItem(entryDialog, control::kRunAs);
+    EXPECT_FALSE(isChecked(runAs));
+    EXPECT_TRUE(IsWindowEnabled(runAs));
+    EXPECT_EQ(shownComboRow(GetDlgItem(entryDialog, control::kWindow)), 0);
+    EXPECT_TRUE(isChecked(GetDlgItem(entryDialog, control::kEnabled)));
+    SendMessageA(GetDlgItem(entryDialog, control::kHotkey), HKM_SETHOTKEY, MAKEWORD('P', 2), 0);
+    setChecked(entryDialog, control::kRunAs, true);
+    SendMessageA(GetDlgItem(entryDialog, control::kPluginRadio), BM_CLICK, 0, 0);
+    EXPECT_FALSE(IsWindowEnabled(runAs));
+    EXPECT_FALSE(isChecked(runAs));
+    SendMessageA(GetDlgItem(entryDialog, control::kFileRadio), BM_CLICK, 0, 0);
+    EXPECT_TRUE(IsWindowEnabled(runAs));
+    EXPECT_TRUE(isChecked(runAs)) << "the choice made is kept";
+    SendMessageA(GetDlgItem(entryDialog, control::kPluginRadio), BM_CLICK, 0, 0);
+    chooseRow(entryDialog, control::kPluginList, rowOf(GetDlgItem(entryDialog, control::kPluginList), kNormalName));
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+    EXPECT_EQ(settings(), notepad + "RunAs=1\r\nWindow=2\r\nEnabled=0\r\n" +
+                              entrySection(2, "P", 2, "Plugins\\Normal.exe", kNormalName) + endSection(3));
+    closeEditor();
+}
+
+// A file of an older release, with none of the newer keys: opening an
+// entry and pressing O.K. without choosing anything leaves every byte.
+TEST_F(EditorTest, AnOlderThirtyEntryFileStaysByteForByteWhenNothingIsChosen) {
+    std::string before;
+    for (int n = 1; n <= 30; ++n) before += numberedEntry(n, n) + (n == 9 ? "Running=2\r\n" : "");
+    before += endSection(31);
+    writeSettings(before);
+    LauncherStandIn launcher;
+    openEditor();
+    ASSERT_EQ(entryCount(), 30);
+    for (int index : {0, 8, 29}) {
+        SCOPED_TRACE(index);
+        selectEntry(index);
+        HWND entryDialog = openEntryDialog(control::kEdit, index + 1);
+        ASSERT_NE(entryDialog, nullptr);
+        ASSERT_TRUE(pressEntryOk(entryDialog));
+        EXPECT_EQ(settings(), before);
+    }
+    EXPECT_EQ(launcher.reloads(), 3);
+    closeEditor();
+    EXPECT_EQ(settings(), before);
+}
+
+// Every key of a section stays with its entry: when another entry changes,
+// and when an entry above is deleted and the sections move up. The section
+// where the table now ends loses the choices of the entry that stood there,
+// which would otherwise come back with the next entry saved there.
+TEST_F(EditorTest, EveryKeyOfASectionStaysWithItsEntryThroughChangesAndDeletes) {
+    const std::string all = "Running=2\r\nRunAs=1\r\nWindow=1\r\nEnabled=0\r\n";
+    const std::string some = "RunAs=1\r\nWindow=2\r\n";
+    auto entry = [](int n, int number) { return numberedEntry(n, number); };
+    writeSettings(entry(1, 1) + "Window=2\r\n" + entry(2, 2) + all + entry(3, 3) + entry(4, 4) + some +
+                  endSection(5));
+    LauncherStandIn launcher;
+    openEditor();
+    ASSERT_EQ(entryCount(), 4);
+
+    selectEntry(2);
+    HWND entryDialog = openEntryDialog(control::kEdit, 3);
+    ASSERT_NE(entryDialog, nullptr);
+    setText(GetDlgItem(entryDialog, control::kTitle), "新");
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+    const std::string third = entrySection(3, "C", 0, "f3.exe", "新");
+    EXPECT_EQ(settings(), entry(1, 1) + "Window=2\r\n" + entry(2, 2) + all + third + entry(4, 4) + some +
+                              endSection(5));
+
+    selectEntry(0);
+    SendMessageA(mainDialog, WM_COMMAND, control::kDelete, 0);
+    ASSERT_TRUE(launcher.waitForReloads(2, scaled(5000)));
+    EXPECT_EQ(settings(), entry(1, 2) + all + entrySection(2, "C", 0, "f3.exe", "新") + entry(3, 4) + some +
+                              emptiedSection(4, 4) + endSection(5));
+
+    // Deleting the entry with every choice moves the others up past it.
+    selectEntry(0);
+    SendMessageA(mainDialog, WM_COMMAND, control::kDelete, 0);
+    ASSERT_TRUE(launcher.waitForReloads(3, scaled(5000)));
+    const std::string after = entrySection(1, "C", 0, "f3.exe", "新") + entry(2, 4) + some +
+                              emptiedSection(3, 4) + emptiedSection(4, 4) + endSection(5);
+    EXPECT_EQ(settings(), after);
+    closeEditor();
+    EXPECT_EQ(settings(), after);
+}
+
 // A file written before the choice existed: a choice made for one of its
 // thirty entries adds that one line, and every other byte stays.
 TEST_F(EditorTest, AChoiceForOneOfThirtyOlderEntriesAddsOneLineAndKeepsTheRest) {

@@ -39,6 +39,7 @@ TEST_F(EditorTest, AKeyTheLauncherWouldFailToRegisterIsAskedAboutBeforeAnythingI
         bool launcherRuns;
         std::string question;  // "" for none
         std::string after;     // the file once the key is kept
+        int switchTo = -1;     // the entry is switched off (0) or on (1) before O.K.
     } cases[] = {
         {"held by another program", n + endSection(2), control::kAdd, 2, {VK_CONTROL, 'Q'},
          MOD_WIN | MOD_CONTROL, 'Q', true, takenKeyQuestion(),
@@ -63,6 +64,26 @@ TEST_F(EditorTest, AKeyTheLauncherWouldFailToRegisterIsAskedAboutBeforeAnythingI
         // Only Windows+L alone locks the screen.
         {"Ctrl+Windows+L", n + endSection(2), control::kAdd, 2, {VK_CONTROL, 'L'}, 0, 0, true, "",
          n + entrySection(2, "L", 2, "q.exe", "題") + endSection(3)},
+        // The launcher registers no key of an entry that is off: such an
+        // entry shares its key with any other, and leaves one another
+        // program holds to that program.
+        {"another entry's, that one off", n + m + "Enabled=0\r\n" + endSection(3), control::kAdd, 3,
+         {VK_CONTROL, 'M'}, 0, 0, true, "",
+         n + m + "Enabled=0\r\n" + entrySection(3, "M", 2, "q.exe", "題") + endSection(4)},
+        {"another entry's, saved off", n + m + endSection(3), control::kAdd, 3, {VK_CONTROL, 'M'}, 0, 0, true, "",
+         n + m + entrySection(3, "M", 2, "q.exe", "題") + "Enabled=0\r\n" + endSection(4), 0},
+        {"held by another program, saved off", n + endSection(2), control::kAdd, 2, {VK_CONTROL, 'Q'},
+         MOD_WIN | MOD_CONTROL, 'Q', true, "",
+         n + entrySection(2, "Q", 2, "q.exe", "題") + "Enabled=0\r\n" + endSection(3), 0},
+        // Turned on again, it is checked as any other; a running launcher
+        // does not hold the key of an entry that was off.
+        {"its own, held elsewhere, turned on",
+         entrySection(1, "Q", 0, "q.exe", "") + "Enabled=0\r\n" + endSection(2), control::kEdit, 1, {}, MOD_WIN, 'Q',
+         true, takenKeyQuestion(),
+         entrySection(1, "Q", 0, "q.exe", "題") + endSection(2), 1},
+        {"another entry's, turned on", n + entrySection(2, "N", 0, "n.exe", "") + "Enabled=0\r\n" + endSection(3),
+         control::kEdit, 2, {}, 0, 0, true, sameKeyQuestion(1),
+         n + entrySection(2, "N", 0, "n.exe", "題") + endSection(3), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -82,6 +103,7 @@ TEST_F(EditorTest, AKeyTheLauncherWouldFailToRegisterIsAskedAboutBeforeAnythingI
         HWND title = GetDlgItem(entryDialog, control::kTitle);
         setText(title, "題");
         if (c.command == control::kAdd) setText(GetDlgItem(entryDialog, control::kFile), "q.exe");
+        if (c.switchTo >= 0) setChecked(entryDialog, control::kEnabled, c.switchTo == 1);
         // The user ends in another field; "No" brings them back to the key.
         SendMessageA(entryDialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(title), TRUE);
 
@@ -113,7 +135,8 @@ TEST_F(EditorTest, AKeyTheLauncherWouldFailToRegisterIsAskedAboutBeforeAnythingI
 // Keys no entry can have: Windows locks the screen on Windows+L whatever a
 // program registers or hooks, and the launcher sends the mask key (0xE8)
 // itself, which would press such an entry. The key cannot be kept, and the
-// dialog goes back to the field.
+// dialog goes back to the field, for an entry saved off as well: it could
+// never be turned on.
 TEST_F(EditorTest, KeysNoEntryCanHaveAreRefusedWithAReason) {
     struct Case {
         const char* what;
@@ -126,25 +149,27 @@ TEST_F(EditorTest, KeysNoEntryCanHaveAreRefusedWithAReason) {
     };
     const std::string before = entrySection(1, "N", 0, "notepad.exe", "メモ帳") + endSection(2);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        writeSettings(before);
-        LauncherStandIn launcher;
-        openEditor();
-        HWND entryDialog = nullptr;
-        MessageBoxSeen box = addEntryForBox(2, c.key, "q.exe", entryDialog);
-        ASSERT_TRUE(box.found());
-        EXPECT_EQ(box.caption, "Orvex Fenlo 設定");
-        EXPECT_EQ(box.text, c.text);
-        pressMessageBoxButton(box, IDOK);
-        HWND field = GetDlgItem(entryDialog, control::kHotkey);
-        EXPECT_TRUE(waitUntil([&] { return focusedWindow(entryDialog) == field; }, 2000));
-        EXPECT_EQ(settings(), before);
-        EXPECT_EQ(launcher.reloads(), 0);
-        // Emptied, the field leaves the table as it was.
-        SendMessageA(field, HKM_SETHOTKEY, 0, 0);
-        ASSERT_TRUE(pressEntryOk(entryDialog));
-        EXPECT_EQ(settings(), before);
-        closeEditor();
+        for (bool on : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (on ? ", on" : ", off"));
+            writeSettings(before);
+            LauncherStandIn launcher;
+            openEditor();
+            HWND entryDialog = nullptr;
+            MessageBoxSeen box = addEntryForBox(2, c.key, "q.exe", entryDialog, on);
+            ASSERT_TRUE(box.found());
+            EXPECT_EQ(box.caption, "Orvex Fenlo 設定");
+            EXPECT_EQ(box.text, c.text);
+            pressMessageBoxButton(box, IDOK);
+            HWND field = GetDlgItem(entryDialog, control::kHotkey);
+            EXPECT_TRUE(waitUntil([&] { return focusedWindow(entryDialog) == field; }, 2000));
+            EXPECT_EQ(settings(), before);
+            EXPECT_EQ(launcher.reloads(), 0);
+            // Emptied, the field leaves the table as it was.
+            SendMessageA(field, HKM_SETHOTKEY, 0, 0);
+            ASSERT_TRUE(pressEntryOk(entryDialog));
+            EXPECT_EQ(settings(), before);
+            closeEditor();
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include "list_screen.h"
+
 using namespace harness;
 
 namespace {
@@ -137,6 +139,48 @@ COLORREF screenPixel(int x, int y) {
     COLORREF colour = GetPixel(screen, x, y);
     ReleaseDC(nullptr, screen);
     return colour;
+}
+
+// An entry that is off stays in the list, marked before everything else
+// of its second line and drawn in the system's grey; switched on again in
+// its dialog it reads as any other.
+TEST_F(EditorTest, AnEntryThatIsOffIsMarkedAndGreyInTheList) {
+    const COLORREF black = RGB(0, 0, 0), grey = GetSysColor(COLOR_GRAYTEXT);
+    writeSettings(entrySection(1, "N", 0, "notepad.exe", "メモ帳") + entrySection(2, "C", 0, "calc.exe", "電卓") +
+                  "Enabled=0\r\n" + entrySection(3, "W", 0, "C:\\Tools\\w.exe", "") +
+                  "Running=2\r\nEnabled=0\r\n" + entrySection(4, "Y", 0, "y.exe", "はい") + "Enabled=yes\r\n" +
+                  endSection(5));
+    LauncherStandIn launcher;
+    openEditor();
+    ASSERT_EQ(entryCount(), 4);
+    ASSERT_TRUE(showMainDialog(mainDialog));
+    struct Row {
+        std::wstring text;
+        COLORREF colour;
+    };
+    const Row loaded[] = {
+        {L"メモ帳 (notepad.exe)", black},
+        {L"[無効] 電卓 (calc.exe)", grey},
+        {L"[無効] [表示/最小化] C:\\Tools\\w.exe", grey},
+        {L"はい (y.exe)", black},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        expectSecondLine(mainDialog, i, loaded[i].text, loaded[i].colour);
+    }
+
+    // Entry 1 switched off, entry 2 on.
+    for (int index : {0, 1}) {
+        selectEntry(index);
+        HWND entryDialog = openEntryDialog(control::kEdit, index + 1);
+        ASSERT_NE(entryDialog, nullptr);
+        setChecked(entryDialog, control::kEnabled, index == 1);
+        ASSERT_TRUE(pressEntryOk(entryDialog));
+    }
+    ASSERT_TRUE(showMainDialog(mainDialog));
+    expectSecondLine(mainDialog, 0, L"[無効] メモ帳 (notepad.exe)", grey);
+    expectSecondLine(mainDialog, 1, L"電卓 (calc.exe)", black);
+    closeEditor();
 }
 
 TEST_F(EditorTest, TheSelectedItemIsDrawnOnItsOwnBackground) {

@@ -183,35 +183,43 @@ TEST_F(EditorResources, MainDialogTemplate) {
 
 TEST_F(EditorResources, EntryDialogTemplate) {
     Template t = readTemplate(module, 103);
-    expectFrame(t, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS, 280, 272, "設定");
+    expectFrame(t, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS, 280, 216, "設定");
     const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+    const DWORD dropDown = WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST;
+    const DWORD checkBox = WS_TABSTOP | BS_AUTOCHECKBOX;
     expectItems(t, {
-        {SS_LEFT | WS_GROUP, 6, 6, 108, 12, 1014, "Static", "No.xxの設定"},
-        {SS_RIGHT | WS_GROUP, 30, 24, 42, 8, kNone, "Static", "キー(&K)："},
-        {SS_ICON | SS_REALSIZEIMAGE, 78, 19, 20, 20, kNone, "Static", "#105"},
-        {SS_CENTER | WS_GROUP, 102, 24, 12, 12, kNone, "Static", "+"},
-        {WS_BORDER | WS_TABSTOP, 120, 24, 72, 12, 1016, "msctls_hotkey32", ""},
-        {SS_RIGHT | WS_GROUP, 12, 42, 60, 12, kNone, "Static", "タイトル(&T)："},
-        {edit, 77, 40, 192, 12, 1017, "Edit", ""},
-        {BS_GROUPBOX, 6, 54, 270, 192, 1008, "Button", "動作(&B)："},
-        {BS_AUTORADIOBUTTON | WS_GROUP, 18, 66, 132, 8, 1007, "Button", "ファイルの起動(&E)"},
-        {BS_AUTORADIOBUTTON, 18, 168, 174, 8, 1012, "Button", "プラグインの実行(&P)"},
-        {SS_LEFT | WS_GROUP, 36, 78, 36, 8, kNone, "Static", "ファイル(&F)："},
-        {edit, 42, 89, 204, 12, 1009, "Edit", ""},
-        {WS_TABSTOP, 246, 88, 14, 13, 1011, "Button", "..."},
-        {SS_LEFT | WS_GROUP, 36, 102, 84, 8, kNone, "Static", "ディレクトリ(省略可)(&D)："},
-        {edit, 42, 113, 204, 12, 1020, "Edit", ""},
-        {WS_TABSTOP, 246, 112, 14, 13, 1021, "Button", "..."},
-        {SS_LEFT | WS_GROUP, 36, 126, 78, 8, kNone, "Static", "引数(省略可)(&C)："},
-        {edit, 42, 137, 216, 12, 1022, "Edit", ""},
-        // The running choice belongs to the file: it comes after the
-        // file's fields and before the plug-in list in the tab order.
-        {SS_LEFT | WS_GROUP, 36, 155, 64, 8, kNone, "Static", "起動済みのとき:"},
-        {WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 102, 153, 120, 60, 1023, "ComboBox", ""},
-        {WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 36, 180, 222, 48, 1013, "ListBox",
+        {SS_LEFT | WS_GROUP, 6, 9, 54, 10, 1014, "Static", "No.xxの設定"},
+        {SS_RIGHT | WS_GROUP, 64, 9, 40, 8, kNone, "Static", "キー(&K)："},
+        {SS_ICON | SS_REALSIZEIMAGE, 108, 3, 20, 20, kNone, "Static", "#105"},
+        {SS_CENTER | WS_GROUP, 130, 9, 10, 10, kNone, "Static", "+"},
+        {WS_BORDER | WS_TABSTOP, 142, 8, 76, 12, 1016, "msctls_hotkey32", ""},
+        // The switch follows the key in the tab order.
+        {checkBox, 226, 9, 50, 10, 1026, "Button", "有効(&N)"},
+        {SS_RIGHT | WS_GROUP, 6, 30, 56, 8, kNone, "Static", "タイトル(&T)："},
+        {edit, 64, 28, 212, 12, 1017, "Edit", ""},
+        {BS_GROUPBOX, 6, 42, 270, 150, 1008, "Button", "動作(&B)："},
+        {BS_AUTORADIOBUTTON | WS_GROUP, 14, 52, 132, 10, 1007, "Button", "ファイルの起動(&E)"},
+        {BS_AUTORADIOBUTTON, 14, 134, 174, 10, 1012, "Button", "プラグインの実行(&P)"},
+        {SS_LEFT | WS_GROUP, 20, 65, 84, 8, kNone, "Static", "ファイル(&F)："},
+        {edit, 106, 63, 152, 12, 1009, "Edit", ""},
+        {WS_TABSTOP, 258, 63, 14, 12, 1011, "Button", "..."},
+        {SS_LEFT | WS_GROUP, 20, 78, 84, 8, kNone, "Static", "ディレクトリ(省略可)(&D)："},
+        {edit, 106, 76, 152, 12, 1020, "Edit", ""},
+        {WS_TABSTOP, 258, 76, 14, 12, 1021, "Button", "..."},
+        {SS_LEFT | WS_GROUP, 20, 91, 84, 8, kNone, "Static", "引数(省略可)(&C)："},
+        {edit, 106, 89, 166, 12, 1022, "Edit", ""},
+        // The running, window and run-as choices belong to the file: they
+        // come after the file's fields and before the plug-in list in the
+        // tab order.
+        {SS_LEFT | WS_GROUP, 20, 105, 84, 8, kNone, "Static", "起動済みのとき:"},
+        {dropDown, 106, 103, 120, 60, 1023, "ComboBox", ""},
+        {SS_LEFT | WS_GROUP, 20, 120, 84, 8, kNone, "Static", "ウィンドウ:"},
+        {dropDown, 106, 118, 60, 60, 1025, "ComboBox", ""},
+        {checkBox, 172, 120, 100, 10, 1024, "Button", "管理者として実行(&R)"},
+        {WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 20, 145, 252, 32, 1013, "ListBox",
          ""},
-        {SS_LEFT | WS_GROUP, 36, 228, 234, 12, 1018, "Static", ""},
-        {BS_DEFPUSHBUTTON | WS_TABSTOP, 222, 252, 54, 18, 1005, "Button", "&O.K."},
+        {SS_LEFT | WS_GROUP, 20, 178, 252, 10, 1018, "Static", ""},
+        {BS_DEFPUSHBUTTON | WS_TABSTOP, 222, 196, 54, 16, 1005, "Button", "&O.K."},
     });
 }
 

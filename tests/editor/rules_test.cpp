@@ -37,6 +37,7 @@ TEST(ListLines, SecondLineNamesTheFileAfterItsLastBackslash) {
         const wchar_t* file;
         RunningChoice running;
         const wchar_t* line;
+        bool enabled = true;
     } cases[] = {
         {L"電卓", L"calc.exe", kStartAnother, L"電卓 (calc.exe)"},
         {L"", L"calc.exe", kStartAnother, L"calc.exe"},
@@ -53,12 +54,16 @@ TEST(ListLines, SecondLineNamesTheFileAfterItsLastBackslash) {
         {L"", L"C:\\Tools\\calc.exe", kShowWindow, L"[表示] C:\\Tools\\calc.exe"},
         {L"表", L"C:\\ソフト\\表.exe", kShowOrMinimize, L"[表示/最小化] 表 (表.exe)"},
         {L"", L"calc.exe", kShowOrMinimize, L"[表示/最小化] calc.exe"},
+        // An entry that is off is marked before everything else.
+        {L"メモ帳", L"notepad.exe", kStartAnother, L"[無効] メモ帳 (notepad.exe)", false},
+        {L"", L"C:\\Tools\\calc.exe", kShowWindow, L"[無効] [表示] C:\\Tools\\calc.exe", false},
     };
     for (const Case& c : cases) {
         StoredEntry entry;
         entry.title = c.title;
         entry.file = c.file;
         entry.running = c.running;
+        entry.enabled = c.enabled;
         EXPECT_EQ(entrySecondLine(entry), c.line) << harness::utf8Of(c.file) << " " << c.running;
     }
 }

@@ -1,7 +1,7 @@
 // The editor at 100 %, 125 %, 150 % and 200 % display scaling, started
 // each time at that DPI: its list's items as it measures them, its
-// controls inside its dialog, the Windows-key picture, and the list as it
-// is drawn at 150 %. The DPI is set the way only Wine takes it, for the
+// controls inside its dialog, the Windows-key picture, the entry dialog on
+// a small screen with its texts whole, and the list as it is drawn at 150 %. The DPI is set the way only Wine takes it, for the
 // programs started afterwards (ScreenDpi); the test process itself stays
 // at 96 and measures the dialogs' font at the DPI under test itself.
 #include "editor_fixture.h"
@@ -9,6 +9,7 @@
 #include "item_layout_checks.h"
 #include "main_dialog.h"
 
+#include <cstdio>
 #include <vector>
 
 using namespace harness;
@@ -134,6 +135,87 @@ TEST_F(ScaledEditorTest, TheListsItemsAndTheWindowsKeyFollowTheDisplayScaling) {
         RECT pictureBox = placeIn(entryDialog, picture);
         EXPECT_EQ(pictureBox.right - pictureBox.left, scaling.iconSize);
         EXPECT_EQ(pictureBox.bottom - pictureBox.top, scaling.iconSize);
+        ASSERT_TRUE(pressEntryOk(entryDialog));
+        closeEditor();
+    }
+}
+
+// The whole of a control's text in the dialogs' font at the DPI under test,
+// the room a check box or radio button takes before its text included.
+int neededWidth(const DialogFont& font, const std::string& text, bool withBox, DWORD dpi) {
+    std::wstring wide = widen(text);
+    RECT box = {0, 0, 0, 0};
+    // Without DT_NOPREFIX: "&" marks the mnemonic and is not drawn.
+    DrawTextW(font.dc(), wide.c_str(), -1, &box, DT_CALCRECT | DT_SINGLELINE);
+    // The box is 13 pixels at 96 DPI, and a gap of 3 follows it.
+    return box.right + (withBox ? MulDiv(16, static_cast<int>(dpi), 96) : 0);
+}
+
+// The entry dialog on a 1024 x 768 screen: at 200 % its whole window fits
+// above a taskbar of 48 pixels at that scaling, it opens inside the work
+// area, and at every scaling each control lies inside it, clear of the
+// others, with the whole of its text.
+TEST_F(ScaledEditorTest, TheEntryDialogFitsASmallScreenWithEveryTextWhole) {
+    RECT workArea;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0));
+    for (const Scaling& scaling : kScalings) {
+        SCOPED_TRACE(std::to_string(scaling.dpi) + " dpi");
+        ScreenDpi screen(scaling.dpi);
+        openEditor();
+        selectEntry(2);
+        HWND entryDialog = openEntryDialog(control::kEdit, 3);
+        ASSERT_NE(entryDialog, nullptr);
+        RECT frame;
+        GetWindowRect(entryDialog, &frame);
+        const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+        std::printf("entry dialog at %lu dpi: %d x %d\n", scaling.dpi, width, height);
+        if (scaling.dpi == 192) {
+            EXPECT_LE(width, 1024);
+            EXPECT_LE(height, 768 - 2 * 48);
+        }
+        EXPECT_TRUE(inside(frame, workArea)) << "placed at " << frame.left << ", " << frame.top;
+
+        DialogFont font(scaling.dpi);
+        RECT client;
+        GetClientRect(entryDialog, &client);
+        struct Placed {
+            HWND window;
+            RECT box;
+        };
+        std::vector<Placed> placed;
+        for (HWND child = GetWindow(entryDialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+            const std::string kind = className(child);
+            const LONG style = GetWindowLongA(child, GWL_STYLE);
+            const int id = GetDlgCtrlID(child);
+            const std::string text = windowText(child);
+            SCOPED_TRACE("control " + std::to_string(id) + " " + kind + " " + text);
+            RECT box = placeIn(entryDialog, child);
+            EXPECT_TRUE(inside(box, client));
+            const LONG buttonType = style & BS_TYPEMASK;
+            // The action's frame holds the controls of the action.
+            if (kind == "Button" && buttonType == BS_GROUPBOX) continue;
+            placed.push_back({child, box});
+            const int room = box.right - box.left;
+            if (kind == "Static" && (style & SS_TYPEMASK) != SS_ICON && !text.empty()) {
+                EXPECT_LE(neededWidth(font, text, false, scaling.dpi), room);
+            } else if (kind == "Button" && (buttonType == BS_AUTOCHECKBOX || buttonType == BS_AUTORADIOBUTTON)) {
+                EXPECT_LE(neededWidth(font, text, true, scaling.dpi), room);
+            } else if (kind == "ComboBox") {
+                // Each row beside the drop-down's arrow, as wide as a scroll bar.
+                const int arrow = MulDiv(GetSystemMetrics(SM_CXVSCROLL), static_cast<int>(scaling.dpi), 96);
+                for (const std::string& row : comboRows(child)) {
+                    EXPECT_LE(neededWidth(font, row, false, scaling.dpi) + arrow, room) << row;
+                }
+            }
+        }
+        for (size_t a = 0; a < placed.size(); ++a) {
+            for (size_t b = a + 1; b < placed.size(); ++b) {
+                RECT both;
+                EXPECT_FALSE(IntersectRect(&both, &placed[a].box, &placed[b].box))
+                    << "controls " << GetDlgCtrlID(placed[a].window) << " and " << GetDlgCtrlID(placed[b].window)
+                    << " overlap";
+            }
+        }
         ASSERT_TRUE(pressEntryOk(entryDialog));
         closeEditor();
     }
