@@ -132,12 +132,12 @@ std::vector<double> keyStarts(int runs, const std::string& stampFile) {
     return times;
 }
 
-std::vector<double> directStarts(int runs, const std::string& stampFile) {
+std::vector<double> directStarts(int runs, const std::string& stampFile, int show = SW_SHOW) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         pump(100);
         LONGLONG start = now();
-        ShellExecuteA(nullptr, nullptr, stampProgram().c_str(), stampFile.c_str(), "", SW_SHOW);
+        ShellExecuteA(nullptr, nullptr, stampProgram().c_str(), stampFile.c_str(), "", show);
         LONGLONG started = waitForStamp(stampFile);
         if (started != 0) times.push_back(seconds(started - start) * 1000);
     }
@@ -182,6 +182,22 @@ std::vector<Row> keyToStart(int runs, bool takenOver) {
              median(viaKey), median(viaFloor), "ms", "at most 1.05"},
             {"Key to start through a taken-over key (another program registered it first), against ShellExecuteA",
              median(viaKey), median(direct), "ms", "(for information)"}};
+}
+
+// An entry that asks for a maximized window and names its program and
+// parameter through environment variables of the launcher, against the
+// same start, maximized, straight from the benchmark.
+Row keyToStartWithChoices(int runs) {
+    TempFolder scratch{"stamps"};
+    std::string stampFile = scratch.file("stamp.bin");
+    EnvironmentVariable programs("ORVEX_BENCH_PROGRAMS", testProgramsFolder());
+    EnvironmentVariable stamp("ORVEX_BENCH_STAMP", stampFile);
+    Launcher launcher("[1]\r\nKey=B\r\nShift=0\r\nFile=%ORVEX_BENCH_PROGRAMS%\\stamp.exe\r\nDir=\r\n"
+                      "Param=%ORVEX_BENCH_STAMP%\r\nTitle=\r\nWindow=2\r\n[2]\r\nKey=\r\n");
+    std::vector<double> viaKey = keyStarts(runs, stampFile);
+    std::vector<double> direct = directStarts(runs, stampFile, SW_SHOWMAXIMIZED);
+    return {"Key to start with Window=2 and File and Param through %VAR%, against ShellExecuteA maximized",
+            median(viaKey), median(direct), "ms", "at most 1.05"};
 }
 
 // A low-level hook of the benchmark's own, installed before the program
@@ -501,6 +517,8 @@ int main(int argc, char** argv) {
              for (const Row& row : keyToStart(runs, true)) rows.push_back(row);
              return rows;
          }},
+        {"Key to start with Window=2 and File and Param through %VAR%",
+         [&] { return std::vector<Row>{keyToStartWithChoices(runs)}; }},
         {"Key to shown", [&] { return std::vector<Row>{keyToShown(runs)}; }},
         {"Typing cost", [&] { return std::vector<Row>{typingCost(runs)}; }},
         {"Reload", [&] { return std::vector<Row>{reload(runs)}; }},

@@ -211,11 +211,13 @@ TEST_F(ChoicesTest, AnEntryThatShowsItsWindowFindsItThroughTheExpandedFile) {
     stopLauncher();
 }
 
-// Which verb the launcher asks the shell for. Wine starts a program for
-// every verb without asking anyone, and has no administrator's consent to
-// refuse; a document type of the test's own tells the verbs apart: its
-// "open" and its "runas" start two copies of the probe. (Windows would ask
-// its question for "runas"; that cannot be seen here.)
+// Which verb the launcher asks the shell for. Wine has no administrator's
+// consent: it asks no question for "runas" and none can be refused, so
+// neither the question nor the launcher's silence on a "no" can be seen
+// here. A document type of the test's own tells the verbs apart: its
+// "open" and its "runas" start two copies of the probe. The type is made
+// under HKEY_CLASSES_ROOT: Wine 8's shell did not find it under the user's
+// own classes (HKCU\Software\Classes), where Windows would.
 class RunAsTest : public ChoicesTest {
 protected:
     void SetUp() override {
