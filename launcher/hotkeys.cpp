@@ -150,7 +150,9 @@ static DWORD registerEntry(HWND window, int p, bool flagHonoured) {
 // is the first.
 static bool sameAsEarlierEntry(int p) {
     for (int q = 0; q < p; ++q) {
-        if (hotkeyTable[q].enabled && hotkeyTable[q].keyCode == hotkeyTable[p].keyCode && hotkeyTable[q].modifiers == hotkeyTable[p].modifiers)
+        const HotkeyEntry& earlier = hotkeyTable[q];
+        if (earlier.enabled && earlier.keyCode == hotkeyTable[p].keyCode &&
+            earlier.modifiers == hotkeyTable[p].modifiers)
             return true;
     }
     return false;
@@ -418,7 +420,8 @@ void launchEntry(HWND window, WPARAM identifier, bool takenOver) {
     start.lpDirectory = entryDir;
     start.nShow = startShowCommand(entry.window, plugin);
     if (!ShellExecuteExW(&start)) {
-        if (startFailureShowsBox(GetLastError())) MessageBoxW(window, kStartFailedText, kErrorCaption, MB_OK | MB_ICONHAND);
+        if (startFailureShowsBox(GetLastError()))
+            MessageBoxW(window, kStartFailedText, kErrorCaption, MB_OK | MB_ICONHAND);
         return;
     }
     // The windows already open are looked at after the start, which must

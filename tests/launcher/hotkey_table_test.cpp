@@ -133,8 +133,8 @@ TEST_F(TableFile, AReloadReplacesTheWholeTable) {
 // hotkey identifiers.
 TEST_F(TableFile, ChoicesAreReadAndAnEntryThatIsOffKeepsItsPlace) {
     ASSERT_EQ(read(entrySection(1, "A", "a") + "RunAs=1\r\nWindow=2\r\n" + entrySection(2, "B", "b") +
-                   "Enabled=0\r\nWindow=1\r\n" + entrySection(3, "C", "c") + "RunAs=yes\r\nWindow=9\r\nEnabled=no\r\n" +
-                   entrySection(4, "D", "d")),
+                   "Enabled=0\r\nWindow=1\r\n" + entrySection(3, "C", "c") +
+                   "RunAs=yes\r\nWindow=9\r\nEnabled=no\r\n" + entrySection(4, "D", "d")),
               4);
     struct Case {
         const wchar_t* file;

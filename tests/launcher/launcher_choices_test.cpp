@@ -24,7 +24,8 @@ std::string entryWith(int n, const std::string& key, const std::string& file, co
 }
 
 std::string expandedTooLongText() {
-    return "環境変数を展開するとファイル名・作業フォルダ・パラメータが長すぎるため起動できません。";
+    return "環境変数を展開するとファイル名・作業フォルダ・パラメータが長すぎるため"
+           "起動できません。";
 }
 
 class ChoicesTest : public LauncherTest {
