@@ -89,6 +89,9 @@ int readHotkeyTable(const wchar_t* settingsPath) {
         entry.dir = stored[1];
         entry.param = stored[2];
         entry.running = readRunningChoice(section);
+        entry.window = readWindowChoice(section);
+        entry.runAs = readRunAs(section);
+        entry.enabled = readEnabled(section);
         entry.identity = digest(digest(digest(2166136261u, entry.file), entry.dir), entry.param);
         imageStates[place] = kImageUnknown;
         ++place;
@@ -143,9 +146,13 @@ static DWORD registerEntry(HWND window, int p, bool flagHonoured) {
     return RegisterHotKey(window, p + 1, entry.modifiers, entry.keyCode) ? 0 : GetLastError();
 }
 
+// An entry that is off holds no key, so the next one on its combination
+// is the first.
 static bool sameAsEarlierEntry(int p) {
     for (int q = 0; q < p; ++q) {
-        if (hotkeyTable[q].keyCode == hotkeyTable[p].keyCode && hotkeyTable[q].modifiers == hotkeyTable[p].modifiers)
+        const HotkeyEntry& earlier = hotkeyTable[q];
+        if (earlier.enabled && earlier.keyCode == hotkeyTable[p].keyCode &&
+            earlier.modifiers == hotkeyTable[p].modifiers)
             return true;
     }
     return false;
@@ -204,6 +211,8 @@ void registerHotkeys(HWND window) {
     // Registration comes first: it costs nothing and also works while a
     // program run as administrator is in front, where no hook sees a key.
     for (int p = 0; p < kMaxEntries && hotkeyTable[p].keyCode != 0; ++p) {
+        // An entry that is off leaves its key to whoever wants it meanwhile.
+        if (!hotkeyTable[p].enabled) continue;
         // The mask key the launcher sends itself would press such an entry.
         if (hotkeyTable[p].keyCode == static_cast<UINT>(kMaskKey)) {
             addFailure(p + 1);
@@ -334,11 +343,11 @@ void onTakenOverKey(HWND window, WPARAM identifier, LPARAM generation) {
 // An entry with parameters opens something of its own in its program (a
 // folder, a console, a document): every window of that program is not its
 // own, so it finds its windows through its starts only.
-static const ProgramFile* imageOf(int index) {
-    const HotkeyEntry& entry = hotkeyTable[index];
+// file and param: the entry's, expanded.
+static const ProgramFile* imageOf(int index, const wchar_t* file, const wchar_t* param) {
     if (imageStates[index] == kImageUnknown) {
         entryPrograms[index].path = programPaths[index];
-        bool found = entry.param[0] == L'\0' && programImage(entry.file, launcherFolder, entryPrograms[index]);
+        bool found = param[0] == L'\0' && programImage(file, launcherFolder, entryPrograms[index]);
         imageStates[index] = found ? kImageFound : kImageNone;
     }
     return imageStates[index] == kImageFound ? &entryPrograms[index] : nullptr;
@@ -346,9 +355,9 @@ static const ProgramFile* imageOf(int index) {
 
 // For an entry that shows rather than starts: shows or minimizes one of its
 // windows, or returns false when it has none open.
-static bool showEntry(int index, HWND front, bool takenOver) {
+static bool showEntry(int index, HWND front, bool takenOver, const wchar_t* file, const wchar_t* param) {
     const HotkeyEntry& entry = hotkeyTable[index];
-    EntryWindowsQuery query = {startedWindow(entry.identity), imageOf(index)};
+    EntryWindowsQuery query = {startedWindow(entry.identity), imageOf(index, file, param)};
     static HWND windows[kMaxEntryWindows];
     int count = findEntryWindows(query, windows, kMaxEntryWindows);
     ShowDecision decision = decideShow(entry.running, windows, count, frontRootOwner(front));
@@ -367,9 +376,21 @@ void launchEntry(HWND window, WPARAM identifier, bool takenOver) {
     }
     int index = static_cast<int>(identifier - 1);
     const HotkeyEntry& entry = hotkeyTable[index];
+    // A press of a key from before the entry was turned off.
+    if (!entry.enabled) return;
+    static wchar_t expandedFile[kPathSize];
+    static wchar_t expandedDir[kPathSize];
+    static wchar_t expandedParam[kExpandedParamSize];
+    const wchar_t* entryFile = expandedText(entry.file, expandedFile, kPathSize);
+    const wchar_t* entryDir = expandedText(entry.dir, expandedDir, kPathSize);
+    const wchar_t* entryParam = expandedText(entry.param, expandedParam, kExpandedParamSize);
+    if (entryFile == nullptr || entryDir == nullptr || entryParam == nullptr) {
+        MessageBoxW(window, kExpandedTooLongText, kErrorCaption, MB_OK | MB_ICONHAND);
+        return;
+    }
     HWND front = GetForegroundWindow();
     if (entry.running != kStartAnother) {
-        if (showEntry(index, front, takenOver)) return;
+        if (showEntry(index, front, takenOver, entryFile, entryParam)) return;
         // A start still under way counts as open: its window is shown when
         // it comes, rather than a second copy started.
         if (showWhenStarted(entry.identity, front)) return;
@@ -377,7 +398,7 @@ void launchEntry(HWND window, WPARAM identifier, bool takenOver) {
     static wchar_t fullPath[kPathSize];
     // The shell resolves a relative file against the current folder, which
     // at logon is not ours: plug-in entries ("Plugins\...") would fail.
-    const wchar_t* file = pathInModuleFolder(entry.file, launcherFolder, fullPath, kPathSize);
+    const wchar_t* file = pathInModuleFolder(entryFile, launcherFolder, fullPath, kPathSize);
     // The key gives the launcher the right to bring a window to the front,
     // and the program it starts gets it too, so that its window (the
     // editor, the assistant) takes the keyboard. A registered key does so by
@@ -393,12 +414,14 @@ void launchEntry(HWND window, WPARAM identifier, bool takenOver) {
     start.cbSize = sizeof start;
     start.fMask = SEE_MASK_FLAG_NO_UI | (plugin ? 0 : SEE_MASK_NOCLOSEPROCESS);
     start.hwnd = window;
+    start.lpVerb = startVerb(entry.runAs, plugin);
     start.lpFile = file;
-    start.lpParameters = entry.param;
-    start.lpDirectory = entry.dir;
-    start.nShow = SW_SHOW;
+    start.lpParameters = entryParam;
+    start.lpDirectory = entryDir;
+    start.nShow = startShowCommand(entry.window, plugin);
     if (!ShellExecuteExW(&start)) {
-        MessageBoxW(window, kStartFailedText, kErrorCaption, MB_OK | MB_ICONHAND);
+        if (startFailureShowsBox(GetLastError()))
+            MessageBoxW(window, kStartFailedText, kErrorCaption, MB_OK | MB_ICONHAND);
         return;
     }
     // The windows already open are looked at after the start, which must
@@ -408,4 +431,35 @@ void launchEntry(HWND window, WPARAM identifier, bool takenOver) {
 
 void startEditor(HWND owner) {
     ShellExecuteW(owner, nullptr, editorFile, nullptr, nullptr, SW_SHOW);
+}
+
+int startShowCommand(WindowChoice window, bool plugin) {
+    if (plugin) return SW_SHOW;
+    switch (window) {
+    case kWindowMinimized:
+        // Minimized without taking the front from the window the user is in.
+        return SW_SHOWMINNOACTIVE;
+    case kWindowMaximized:
+        return SW_SHOWMAXIMIZED;
+    default:
+        return SW_SHOW;
+    }
+}
+
+const wchar_t* startVerb(bool runAs, bool plugin) {
+    return runAs && !plugin ? kRunAsVerb : nullptr;
+}
+
+const wchar_t* expandedText(const wchar_t* text, wchar_t* out, int outSize) {
+    // Most texts name no variable: they go to the shell as they are,
+    // without the copy.
+    const wchar_t* at = text;
+    while (*at != L'\0' && *at != L'%') ++at;
+    if (*at == L'\0') return text;
+    DWORD needed = ExpandEnvironmentStringsW(text, out, static_cast<DWORD>(outSize));
+    return needed != 0 && needed <= static_cast<DWORD>(outSize) ? out : nullptr;
+}
+
+bool startFailureShowsBox(DWORD error) {
+    return error != ERROR_CANCELLED;
 }

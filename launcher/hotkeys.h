@@ -14,7 +14,10 @@ struct HotkeyEntry {
     const wchar_t* dir;    // in stringPool
     const wchar_t* param;  // in stringPool
     RunningChoice running;  // what a press does while a window of it is open
-    DWORD identity;         // a digest of file, dir and param: the same entry after a reload
+    DWORD identity;         // a digest of file, dir and param as written: the same entry after a reload
+    WindowChoice window;    // how the started program is asked to show itself
+    bool runAs;             // started as administrator
+    bool enabled;           // off: keeps its place and number, but holds no key and starts nothing
 };
 
 extern HotkeyEntry hotkeyTable[kMaxEntries];
@@ -69,3 +72,20 @@ void watchHeldKey(HWND window);
 // replaced since (generation).
 void onTakenOverKey(HWND window, WPARAM identifier, LPARAM generation);
 void startEditor(HWND owner);
+
+// The rules of a start, called directly by the tests.
+// The show command handed to the started program. A plug-in acts on the
+// window in front, and those that open a window of their own (the
+// assistant, the settings) are there to be used at once: always SW_SHOW.
+int startShowCommand(WindowChoice window, bool plugin);
+// The shell verb: "runas" for a file started as administrator, else the
+// file's default (null). A plug-in never runs as administrator.
+const wchar_t* startVerb(bool runAs, bool plugin);
+// text with its %NAME% variables expanded from the launcher's environment
+// (an undefined one stays as written): text itself when it holds no '%',
+// else out. Null when the result needs more than outSize characters with
+// its end: such a text is never cut.
+const wchar_t* expandedText(const wchar_t* text, wchar_t* out, int outSize);
+// Whether a failed start is told in a box: not when the user said no to
+// Windows' question (the administrator's consent).
+bool startFailureShowsBox(DWORD error);

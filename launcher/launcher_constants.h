@@ -125,6 +125,12 @@ constexpr char kProcessIdFunction[] = "GetProcessId";
 // once left its window in front without the keyboard focus.)
 constexpr DWORD kOwnFrontMs = 150;
 
+// The shell verb that starts a file as administrator, after Windows' question.
+constexpr wchar_t kRunAsVerb[] = L"runas";
+// Room for an entry's parameters with their variables expanded: unlike a
+// path, parameters may name several paths, so four texts' worth.
+constexpr int kExpandedParamSize = 4 * kEntryValueBufferSize;
+
 // Title of the hidden window, also the caption of the already-running box.
 constexpr wchar_t kWindowTitle[] = L"navu's Orvex Fenlo";
 // Named mutex that keeps the launcher to one instance.
@@ -176,6 +182,10 @@ constexpr wchar_t kRegisterFailedText[] =
     L"%d番キーの登録に失敗しました。\r\n"
     L"Windowsや他アプリが使用していないか注意してください。";
 constexpr wchar_t kStartFailedText[] = L"アプリケーションの起動に失敗しました。";
+// Shown instead of starting when File, Dir or Param with its environment
+// variables expanded needs more room than the launcher has for it.
+constexpr wchar_t kExpandedTooLongText[] =
+    L"環境変数を展開するとファイル名・作業フォルダ・パラメータが長すぎるため起動できません。";
 // Shown when start-with-Windows could not make or delete a shortcut; its
 // path follows on the next line.
 constexpr wchar_t kShortcutMakeFailedText[] = L"スタートアップのショートカットを作成できませんでした。\r\n";

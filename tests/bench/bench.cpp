@@ -184,26 +184,20 @@ std::vector<Row> keyToStart(int runs, bool takenOver) {
              median(viaKey), median(direct), "ms", "(for information)"}};
 }
 
-// The same start with a window choice and its file and parameter named
-// through environment variables, which the launcher inherits from the
-// benchmark and puts in at each start; against the same start, maximized,
-// straight from the benchmark.
-std::vector<Row> keyToStartWithChoices(int runs) {
+// An entry that asks for a maximized window and names its program and
+// parameter through environment variables of the launcher, against the
+// same start, maximized, straight from the benchmark.
+Row keyToStartWithChoices(int runs) {
     TempFolder scratch{"stamps"};
     std::string stampFile = scratch.file("stamp.bin");
-    SetEnvironmentVariableA("ORVEX_BENCH_PROGRAMS", testProgramsFolder().c_str());
-    SetEnvironmentVariableA("ORVEX_BENCH_STAMPS", scratch.path().c_str());
-    std::vector<double> viaKey, direct;
-    {
-        Launcher launcher(entry(1, "B", "%ORVEX_BENCH_PROGRAMS%\\stamp.exe", "%ORVEX_BENCH_STAMPS%\\stamp.bin") +
-                          "Window=2\r\n[2]\r\nKey=\r\n");
-        viaKey = keyStarts(runs, stampFile);
-        direct = directStarts(runs, stampFile, SW_SHOWMAXIMIZED);
-    }
-    SetEnvironmentVariableA("ORVEX_BENCH_PROGRAMS", nullptr);
-    SetEnvironmentVariableA("ORVEX_BENCH_STAMPS", nullptr);
-    return {{"Key to start with Window=2 and its file and parameter through %VAR%, against ShellExecuteA maximized",
-             median(viaKey), median(direct), "ms", "at most 1.05"}};
+    EnvironmentVariable programs("ORVEX_BENCH_PROGRAMS", testProgramsFolder());
+    EnvironmentVariable stamp("ORVEX_BENCH_STAMP", stampFile);
+    Launcher launcher("[1]\r\nKey=B\r\nShift=0\r\nFile=%ORVEX_BENCH_PROGRAMS%\\stamp.exe\r\nDir=\r\n"
+                      "Param=%ORVEX_BENCH_STAMP%\r\nTitle=\r\nWindow=2\r\n[2]\r\nKey=\r\n");
+    std::vector<double> viaKey = keyStarts(runs, stampFile);
+    std::vector<double> direct = directStarts(runs, stampFile, SW_SHOWMAXIMIZED);
+    return {"Key to start with Window=2 and File and Param through %VAR%, against ShellExecuteA maximized",
+            median(viaKey), median(direct), "ms", "at most 1.05"};
 }
 
 // A low-level hook of the benchmark's own, installed before the program
@@ -521,9 +515,10 @@ int main(int argc, char** argv) {
         {"Key to start", [&] {
              std::vector<Row> rows = keyToStart(runs, false);
              for (const Row& row : keyToStart(runs, true)) rows.push_back(row);
-             for (const Row& row : keyToStartWithChoices(runs)) rows.push_back(row);
              return rows;
          }},
+        {"Key to start with Window=2 and File and Param through %VAR%",
+         [&] { return std::vector<Row>{keyToStartWithChoices(runs)}; }},
         {"Key to shown", [&] { return std::vector<Row>{keyToShown(runs)}; }},
         {"Typing cost", [&] { return std::vector<Row>{typingCost(runs)}; }},
         {"Reload", [&] { return std::vector<Row>{reload(runs)}; }},

@@ -128,6 +128,89 @@ TEST_F(TableFile, AReloadReplacesTheWholeTable) {
     EXPECT_EQ(hotkeyTable[0].keyCode, 0u);
 }
 
+// The choices are read with the entry; an entry that is off keeps its
+// place, so that its number and those of the entries behind it stay their
+// hotkey identifiers.
+TEST_F(TableFile, ChoicesAreReadAndAnEntryThatIsOffKeepsItsPlace) {
+    ASSERT_EQ(read(entrySection(1, "A", "a") + "RunAs=1\r\nWindow=2\r\n" + entrySection(2, "B", "b") +
+                   "Enabled=0\r\nWindow=1\r\n" + entrySection(3, "C", "c") +
+                   "RunAs=yes\r\nWindow=9\r\nEnabled=no\r\n" + entrySection(4, "D", "d")),
+              4);
+    struct Case {
+        const wchar_t* file;
+        bool runAs;
+        WindowChoice window;
+        bool enabled;
+    } cases[] = {
+        {L"a", true, kWindowMaximized, true},
+        {L"b", false, kWindowMinimized, false},
+        {L"c", false, kWindowNormal, true},
+        {L"d", false, kWindowNormal, true},
+    };
+    for (int p = 0; p < 4; ++p) {
+        const Case& c = cases[p];
+        EXPECT_STREQ(hotkeyTable[p].file, c.file);
+        EXPECT_EQ(hotkeyTable[p].runAs, c.runAs) << p;
+        EXPECT_EQ(hotkeyTable[p].window, c.window) << p;
+        EXPECT_EQ(hotkeyTable[p].enabled, c.enabled) << p;
+    }
+}
+
+// The show command and verb of a start: a plug-in is always shown
+// normally and never run as administrator.
+TEST(StartRules, ShowCommandAndVerbFollowTheChoicesExceptForPlugIns) {
+    struct Case {
+        WindowChoice window;
+        bool plugin;
+        int show;
+    } shows[] = {
+        {kWindowNormal, false, SW_SHOW},
+        {kWindowMinimized, false, SW_SHOWMINNOACTIVE},
+        {kWindowMaximized, false, SW_SHOWMAXIMIZED},
+        {kWindowNormal, true, SW_SHOW},
+        {kWindowMinimized, true, SW_SHOW},
+        {kWindowMaximized, true, SW_SHOW},
+    };
+    for (const Case& c : shows) EXPECT_EQ(startShowCommand(c.window, c.plugin), c.show) << c.window << c.plugin;
+    EXPECT_STREQ(startVerb(true, false), L"runas");
+    EXPECT_EQ(startVerb(false, false), nullptr);
+    EXPECT_EQ(startVerb(true, true), nullptr);
+    EXPECT_EQ(startVerb(false, true), nullptr);
+    EXPECT_FALSE(startFailureShowsBox(ERROR_CANCELLED));
+    EXPECT_TRUE(startFailureShowsBox(ERROR_FILE_NOT_FOUND));
+    EXPECT_TRUE(startFailureShowsBox(ERROR_ACCESS_DENIED));
+}
+
+// A text is expanded whole or not at all: a result with exactly the room
+// it needs is kept, one character more is refused, never cut.
+TEST(StartRules, AnExpandedTextIsKeptWholeOrRefused) {
+    harness::EnvironmentVariable five("ORVEX_T_FIVE", "12345");
+    wchar_t out[16];
+    const wchar_t* plain = L"C:\\no variables";
+    EXPECT_EQ(expandedText(plain, out, 16), plain);
+    struct Case {
+        const wchar_t* text;
+        int room;
+        const wchar_t* expanded;  // null: refused
+    } cases[] = {
+        {L"a%ORVEX_T_FIVE%b", 8, L"a12345b"},
+        {L"a%ORVEX_T_FIVE%b", 7, nullptr},
+        {L"%ORVEX_UNDEFINED_X%", 16, nullptr},
+        {L"%ORVEX_UNDEF%", 16, L"%ORVEX_UNDEF%"},
+        {L"%ORVEX_T_FIVE%-100%", 16, L"12345-100%"},
+        {L"%", 16, L"%"},
+    };
+    for (const Case& c : cases) {
+        const wchar_t* got = expandedText(c.text, out, c.room);
+        if (c.expanded == nullptr) {
+            EXPECT_EQ(got, nullptr) << harness::utf8Of(c.text);
+        } else {
+            ASSERT_EQ(got, out) << harness::utf8Of(c.text);
+            EXPECT_STREQ(out, c.expanded);
+        }
+    }
+}
+
 // What the launcher hands to the shell for an entry's file: a relative
 // file beside the launcher by its full path there, whatever the current
 // folder is; anything else as stored.

@@ -87,6 +87,21 @@ void copyFileOrFail(const std::string& from, const std::string& to) {
     ASSERT_TRUE(CopyFileA(from.c_str(), to.c_str(), FALSE)) << from << " -> " << to;
 }
 
+EnvironmentVariable::EnvironmentVariable(const std::string& name, const std::string& value) : name_(name) {
+    DWORD size = GetEnvironmentVariableA(name.c_str(), nullptr, 0);
+    existed_ = size != 0;
+    if (existed_) {
+        std::vector<char> text(size);
+        GetEnvironmentVariableA(name.c_str(), text.data(), size);
+        before_ = text.data();
+    }
+    EXPECT_TRUE(SetEnvironmentVariableA(name.c_str(), value.c_str())) << name;
+}
+
+EnvironmentVariable::~EnvironmentVariable() {
+    SetEnvironmentVariableA(name_.c_str(), existed_ ? before_.c_str() : nullptr);
+}
+
 DWORD scaled(DWORD ms) {
     static const double factor = [] {
         char text[32] = "";

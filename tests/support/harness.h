@@ -95,6 +95,22 @@ private:
     DWORD id_ = 0;
 };
 
+// An environment variable of the test process, set while the object lives
+// and then put back as it was: the programs the test starts meanwhile
+// inherit it (Process hands them the test's own environment).
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const std::string& name, const std::string& value);
+    ~EnvironmentVariable();
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    std::string name_;
+    std::string before_;
+    bool existed_ = false;
+};
+
 // Ends every process whose program lies in folder (or below it), and keeps
 // doing so until none has turned up for settleMs: programs may start others.
 void endProcessesIn(const std::string& folder, DWORD settleMs = 1500);
