@@ -29,3 +29,13 @@ bool folderAbove(wchar_t* folder) {
     folder[above + 1] = L'\0';
     return true;
 }
+
+const wchar_t* expandedText(const wchar_t* text, wchar_t* out, int outSize) {
+    // Most texts name no variable: they are used as they are, without the
+    // copy.
+    const wchar_t* at = text;
+    while (*at != L'\0' && *at != L'%') ++at;
+    if (*at == L'\0') return text;
+    DWORD needed = ExpandEnvironmentStringsW(text, out, static_cast<DWORD>(outSize));
+    return needed != 0 && needed <= static_cast<DWORD>(outSize) ? out : nullptr;
+}

@@ -12,3 +12,10 @@ const wchar_t* pathInModuleFolder(const wchar_t* path, const wchar_t* folder, wc
 // ending in a backslash: a plug-in's "...\Plugins\" gives the launcher's
 // folder. False, and folder unchanged, when it has no folder above it.
 bool folderAbove(wchar_t* folder);
+
+// text with its %NAME% variables expanded from the program's environment
+// (an undefined one stays as written), as the launcher starts an entry and
+// the lists find its icon: text itself when it holds no '%', else out.
+// Null when the result needs more than outSize characters with its end:
+// such a text is never cut.
+const wchar_t* expandedText(const wchar_t* text, wchar_t* out, int outSize);

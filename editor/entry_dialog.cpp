@@ -20,11 +20,12 @@ static_assert(sizeof kWindowChoiceRows / sizeof kWindowChoiceRows[0] == kWindowM
 
 static int editIndex;
 static bool currentRowShown;
-// The file's running and run-as-administrator choices, kept while a
+// The file's running, run-as-administrator and window choices, kept while a
 // plug-in is chosen so that the user who looks at the plug-ins and comes
 // back finds them as they left them; and whether the controls show them now.
 static RunningChoice fileRunning;
 static bool fileRunAs;
+static WindowChoice fileWindow;
 static bool fileRunningShown;
 
 bool runEntryDialog(HWND owner, int index) {
@@ -45,10 +46,11 @@ std::wstring currentSettingRow(const std::wstring& pluginName) {
 }
 
 static RunningChoice chosenRunning(HWND dialog);
+static WindowChoice chosenWindow(HWND dialog);
 
 void updateActionControls(HWND dialog) {
     static const int kFileControls[] = {IDC_FILE,       IDC_DIR,     IDC_PARAM, IDC_FILE_BROWSE,
-                                        IDC_DIR_BROWSE, IDC_RUNNING, IDC_RUN_AS};
+                                        IDC_DIR_BROWSE, IDC_RUNNING, IDC_RUN_AS, IDC_WINDOW};
     for (int id : kFileControls) EnableWindow(GetDlgItem(dialog, id), FALSE);
     EnableWindow(GetDlgItem(dialog, IDC_PLUGIN_LIST), FALSE);
     if (IsDlgButtonChecked(dialog, IDC_FILE_RADIO)) {
@@ -56,19 +58,23 @@ void updateActionControls(HWND dialog) {
         if (!fileRunningShown) {
             SendDlgItemMessageW(dialog, IDC_RUNNING, CB_SETCURSEL, fileRunning, 0);
             CheckDlgButton(dialog, IDC_RUN_AS, fileRunAs ? BST_CHECKED : BST_UNCHECKED);
+            SendDlgItemMessageW(dialog, IDC_WINDOW, CB_SETCURSEL, fileWindow, 0);
         }
         fileRunningShown = true;
     } else {
         // A plug-in acts on the window in front and has no window of its
-        // own to show: it always starts anew. Nor is it started as
-        // administrator: Windows' question would come to the front in place
-        // of the window it is meant to act on.
+        // own to show or to open minimized: it always starts anew, as it
+        // shows itself. Nor is it started as administrator: Windows'
+        // question would come to the front in place of the window it is
+        // meant to act on.
         if (fileRunningShown) {
             fileRunning = chosenRunning(dialog);
             fileRunAs = IsDlgButtonChecked(dialog, IDC_RUN_AS) == BST_CHECKED;
+            fileWindow = chosenWindow(dialog);
         }
         fileRunningShown = false;
         SendDlgItemMessageW(dialog, IDC_RUNNING, CB_SETCURSEL, kStartAnother, 0);
+        SendDlgItemMessageW(dialog, IDC_WINDOW, CB_SETCURSEL, kWindowNormal, 0);
         CheckDlgButton(dialog, IDC_RUN_AS, BST_UNCHECKED);
         if (IsDlgButtonChecked(dialog, IDC_PLUGIN_RADIO)) EnableWindow(GetDlgItem(dialog, IDC_PLUGIN_LIST), TRUE);
     }
@@ -204,11 +210,12 @@ static void openEntry(HWND dialog, int index) {
     SendDlgItemMessageW(dialog, IDC_HOTKEY, HKM_SETRULES, kHotkeyRules, kHotkeyReplacement);
     HWND list = GetDlgItem(dialog, IDC_PLUGIN_LIST);
     currentRowShown = false;
-    // A plug-in entry's stored running and run-as choices are none (the
-    // user wrote them by hand).
+    // A plug-in entry's stored running, run-as and window choices are none
+    // (the user wrote them by hand).
     std::wstring name = entry.key != 0 ? pluginNameOf(entry.file.c_str(), editorFolder) : std::wstring();
     fileRunning = name.empty() ? entry.running : kStartAnother;
     fileRunAs = name.empty() && entry.runAs;
+    fileWindow = name.empty() ? entry.window : kWindowNormal;
     fileRunningShown = name.empty();
     CheckDlgButton(dialog, IDC_RUN_AS, fileRunAs ? BST_CHECKED : BST_UNCHECKED);
     if (entry.key == 0) {
@@ -278,6 +285,7 @@ static void closeEntry(HWND dialog) {
     std::wstring title, file, dir, param;
     RunningChoice running = kStartAnother;
     bool runAs = false;
+    WindowChoice window = kWindowNormal;
     bool enabled = IsDlgButtonChecked(dialog, IDC_ENABLED) == BST_CHECKED;
     int record = -1;
     if (!readWholeField(dialog, IDC_TITLE, title) ||
@@ -289,6 +297,7 @@ static void closeEntry(HWND dialog) {
     if (fileMode) {
         running = chosenRunning(dialog);
         runAs = IsDlgButtonChecked(dialog, IDC_RUN_AS) == BST_CHECKED;
+        window = chosenWindow(dialog);
     } else {
         int row = static_cast<int>(SendDlgItemMessageW(dialog, IDC_PLUGIN_LIST, LB_GETCURSEL, 0, 0));
         if (row == LB_ERR) {
@@ -307,7 +316,7 @@ static void closeEntry(HWND dialog) {
     entry.title = title;
     entry.running = running;
     entry.runAs = runAs;
-    entry.window = chosenWindow(dialog);
+    entry.window = window;
     entry.enabled = enabled;
     if (fileMode) {
         entry.file = file;

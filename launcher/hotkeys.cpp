@@ -450,16 +450,6 @@ const wchar_t* startVerb(bool runAs, bool plugin) {
     return runAs && !plugin ? kRunAsVerb : nullptr;
 }
 
-const wchar_t* expandedText(const wchar_t* text, wchar_t* out, int outSize) {
-    // Most texts name no variable: they go to the shell as they are,
-    // without the copy.
-    const wchar_t* at = text;
-    while (*at != L'\0' && *at != L'%') ++at;
-    if (*at == L'\0') return text;
-    DWORD needed = ExpandEnvironmentStringsW(text, out, static_cast<DWORD>(outSize));
-    return needed != 0 && needed <= static_cast<DWORD>(outSize) ? out : nullptr;
-}
-
 bool startFailureShowsBox(DWORD error) {
     return error != ERROR_CANCELLED;
 }

@@ -81,11 +81,6 @@ int startShowCommand(WindowChoice window, bool plugin);
 // The shell verb: "runas" for a file started as administrator, else the
 // file's default (null). A plug-in never runs as administrator.
 const wchar_t* startVerb(bool runAs, bool plugin);
-// text with its %NAME% variables expanded from the launcher's environment
-// (an undefined one stays as written): text itself when it holds no '%',
-// else out. Null when the result needs more than outSize characters with
-// its end: such a text is never cut.
-const wchar_t* expandedText(const wchar_t* text, wchar_t* out, int outSize);
 // Whether a failed start is told in a box: not when the user said no to
 // Windows' question (the administrator's consent).
 bool startFailureShowsBox(DWORD error);

@@ -220,7 +220,7 @@ TEST_F(PluginEntryTest, TheNewChoicesAreShownAsStoredAndWrittenOnlyWhenMade) {
         const char* what;
         std::string section;  // entry 1 without its choice lines
         std::string stored;   // its choice lines in the file
-        bool canRunAs;
+        bool fileChoices;  // run-as and window offered: not for a plug-in
         Choices shown;
         Choices chosen;
         std::string saved;  // the choice lines O.K. leaves
@@ -241,11 +241,10 @@ TEST_F(PluginEntryTest, TheNewChoicesAreShownAsStoredAndWrittenOnlyWhenMade) {
          "Running=1\r\nRunAs=1\r\nWindow=2\r\nEnabled=0\r\n"},
         {"all of them, kept", notepad, "Running=1\r\nRunAs=1\r\nWindow=1\r\nEnabled=0\r\n", true,
          {true, 1, false}, {true, 1, false}, "Running=1\r\nRunAs=1\r\nWindow=1\r\nEnabled=0\r\n"},
-        // Written by hand: the plug-in entry opens unchecked, and even a
-        // check set behind the disabled box is not taken. Its other choices
-        // are its own.
-        {"a plug-in's", fade, "RunAs=1\r\nWindow=2\r\n", false, {false, 2, true}, {true, 2, false},
-         "Window=2\r\nEnabled=0\r\n"},
+        // Written by hand: the plug-in entry opens unchecked and normal, and
+        // even choices set behind the disabled controls are not taken. Being
+        // on or off is its own.
+        {"a plug-in's", fade, "RunAs=1\r\nWindow=2\r\n", false, none, {true, 2, false}, "Enabled=0\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,8 +260,8 @@ TEST_F(PluginEntryTest, TheNewChoicesAreShownAsStoredAndWrittenOnlyWhenMade) {
         EXPECT_EQ(windowText(runAs), "管理者として実行(&R)");
         EXPECT_EQ(windowText(enabled), "有効(&N)");
         EXPECT_EQ(comboRows(window), (std::vector<std::string>{"通常", "最小化", "最大化"}));
-        EXPECT_EQ(IsWindowEnabled(runAs) != FALSE, c.canRunAs);
-        EXPECT_TRUE(IsWindowEnabled(window));
+        EXPECT_EQ(IsWindowEnabled(runAs) != FALSE, c.fileChoices);
+        EXPECT_EQ(IsWindowEnabled(window) != FALSE, c.fileChoices);
         EXPECT_TRUE(IsWindowEnabled(enabled));
         EXPECT_EQ(isChecked(runAs), c.shown.runAs);
         EXPECT_EQ(shownComboRow(window), c.shown.window);
@@ -282,8 +281,8 @@ TEST_F(PluginEntryTest, TheNewChoicesAreShownAsStoredAndWrittenOnlyWhenMade) {
         selectEntry(0);
         entryDialog = openEntryDialog(control::kEdit, 1);
         ASSERT_NE(entryDialog, nullptr);
-        EXPECT_EQ(isChecked(GetDlgItem(entryDialog, control::kRunAs)), c.canRunAs && c.chosen.runAs);
-        EXPECT_EQ(shownComboRow(GetDlgItem(entryDialog, control::kWindow)), c.chosen.window);
+        EXPECT_EQ(isChecked(GetDlgItem(entryDialog, control::kRunAs)), c.fileChoices && c.chosen.runAs);
+        EXPECT_EQ(shownComboRow(GetDlgItem(entryDialog, control::kWindow)), c.fileChoices ? c.chosen.window : 0);
         EXPECT_EQ(isChecked(GetDlgItem(entryDialog, control::kEnabled)), c.chosen.enabled);
         ASSERT_TRUE(pressEntryOk(entryDialog));
         closeEditor();
@@ -291,26 +290,32 @@ TEST_F(PluginEntryTest, TheNewChoicesAreShownAsStoredAndWrittenOnlyWhenMade) {
     }
 
     // A new entry opens on, normal, not as administrator, whatever the
-    // entry before it chose. Its run-as choice goes with the file mode: a
-    // look at the plug-ins and back finds it as the user left it, and an
-    // entry saved as a plug-in takes none.
+    // entry before it chose. Its run-as and window choices go with the file
+    // mode: a look at the plug-ins and back finds them as the user left
+    // them, and an entry saved as a plug-in takes neither.
     writeSettings(notepad + "RunAs=1\r\nWindow=2\r\nEnabled=0\r\n" + endSection(2));
     openEditor();
     HWND entryDialog = openEntryDialog(control::kAdd, 2);
     ASSERT_NE(entryDialog, nullptr);
     HWND runAs = GetDlgItem(entryDialog, control::kRunAs);
+    HWND window = GetDlgItem(entryDialog, control::kWindow);
     EXPECT_FALSE(isChecked(runAs));
     EXPECT_TRUE(IsWindowEnabled(runAs));
-    EXPECT_EQ(shownComboRow(GetDlgItem(entryDialog, control::kWindow)), 0);
+    EXPECT_EQ(shownComboRow(window), 0);
     EXPECT_TRUE(isChecked(GetDlgItem(entryDialog, control::kEnabled)));
     SendMessageA(GetDlgItem(entryDialog, control::kHotkey), HKM_SETHOTKEY, MAKEWORD('P', 2), 0);
     setChecked(entryDialog, control::kRunAs, true);
+    chooseComboRow(entryDialog, control::kWindow, 1);
     SendMessageA(GetDlgItem(entryDialog, control::kPluginRadio), BM_CLICK, 0, 0);
     EXPECT_FALSE(IsWindowEnabled(runAs));
     EXPECT_FALSE(isChecked(runAs));
+    EXPECT_FALSE(IsWindowEnabled(window));
+    EXPECT_EQ(shownComboRow(window), 0);
     SendMessageA(GetDlgItem(entryDialog, control::kFileRadio), BM_CLICK, 0, 0);
     EXPECT_TRUE(IsWindowEnabled(runAs));
     EXPECT_TRUE(isChecked(runAs)) << "the choice made is kept";
+    EXPECT_TRUE(IsWindowEnabled(window));
+    EXPECT_EQ(shownComboRow(window), 1) << "the choice made is kept";
     SendMessageA(GetDlgItem(entryDialog, control::kPluginRadio), BM_CLICK, 0, 0);
     chooseRow(entryDialog, control::kPluginList, rowOf(GetDlgItem(entryDialog, control::kPluginList), kNormalName));
     ASSERT_TRUE(pressEntryOk(entryDialog));
