@@ -216,10 +216,14 @@ void fillWindow(HWND window, HINSTANCE instance) {
 void loadNextIcon(HWND window) {
     HWND list = GetDlgItem(window, kKeyListId);
     if (list == nullptr || iconCount >= rowCount) return;
-    // The launcher starts a relative file from its own folder: the icon is
-    // that file's.
+    // The launcher puts in the file's environment variables, then starts a
+    // relative file from its own folder: the icon is that file's. A file
+    // too long once expanded does not start: it is looked up as written.
+    wchar_t expanded[kPathSize];
+    const wchar_t* file = expandedText(rows[iconCount].file, expanded, kPathSize);
+    if (file == nullptr) file = rows[iconCount].file;
     wchar_t full[kPathSize];
-    icons[iconCount].extract(pathInModuleFolder(rows[iconCount].file, launcherFolder, full, kPathSize), 0, 0);
+    icons[iconCount].extract(pathInModuleFolder(file, launcherFolder, full, kPathSize), 0, 0);
     RECT row;
     if (SendMessageW(list, LB_GETITEMRECT, iconCount, reinterpret_cast<LPARAM>(&row)) != LB_ERR) {
         InvalidateRect(list, &row, FALSE);

@@ -623,4 +623,27 @@ TEST_F(AssistantTest, AFileNotFoundLeavesTheIconsOfTheRowsBeforeIt) {
     EXPECT_TRUE(ends());
 }
 
+// A file named through environment variables shows the icon of the file
+// the launcher starts: the variables put in, a relative result taken in the
+// launcher's folder.
+TEST_F(AssistantTest, TheIconOfAFileNamedThroughVariablesIsThatOfTheFileItNames) {
+    EnvironmentVariable full("ORVEX_T_PLUGINS", folder.file("Plugins"));
+    EnvironmentVariable relative("ORVEX_T_RELATIVE", "Plugins");
+    for (const char* file : {"%ORVEX_T_PLUGINS%\\Fade40.exe", "%ORVEX_T_RELATIVE%\\Fade40.exe"}) {
+        SCOPED_TRACE(file);
+        writeFile(settingsPath(), entrySection(1, "A", 0, "Plugins\\Fade40.exe", "plain") +
+                                      entrySection(2, "B", 0, file, "through variables") +
+                                      entrySection(3, "C", 0, "Plugins\\Pinfront.exe", "another") + endSection(4));
+        ForegroundWindow front("under the assistant");
+        showAssistant();
+        HWND list = GetDlgItem(window, kKeyListId);
+        ASSERT_NE(list, nullptr);
+        RowIcons icons = waitForFirstTwoAlikeAndTheThirdApart(list);
+        EXPECT_TRUE(icons.drawn) << "plain and through variables alike: " << icons.firstTwoAlike
+                                 << "; plain and another alike: " << icons.firstAndThirdAlike;
+        pressKeys({VK_ESCAPE});
+        EXPECT_TRUE(ends());
+    }
+}
+
 }  // namespace
