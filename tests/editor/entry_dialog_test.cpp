@@ -385,6 +385,30 @@ TEST_F(EditorTest, AltWithALabelsLetterFocusesItsFieldAndNoLetterIsShared) {
     closeEditor();
 }
 
+// Choices written by hand under a plug-in entry are none of the file's:
+// turned into a file, the entry offers the file's choices as a new entry
+// does, and O.K. writes none that the user did not make.
+TEST_F(PluginEntryTest, APluginEntryTurnedIntoAFileTakesNoneOfItsHandWrittenChoices) {
+    writeSettings(entrySection(1, "F", 2, "Plugins\\Fade60.exe", "半透明") + "Running=1\r\nRunAs=1\r\nWindow=2\r\n" +
+                  endSection(2));
+    openEditor();
+    selectEntry(0);
+    HWND entryDialog = openEntryDialog(control::kEdit, 1);
+    ASSERT_NE(entryDialog, nullptr);
+    SendMessageA(GetDlgItem(entryDialog, control::kFileRadio), BM_CLICK, 0, 0);
+    HWND runAs = GetDlgItem(entryDialog, control::kRunAs);
+    HWND window = GetDlgItem(entryDialog, control::kWindow);
+    EXPECT_TRUE(IsWindowEnabled(runAs));
+    EXPECT_TRUE(IsWindowEnabled(window));
+    EXPECT_FALSE(isChecked(runAs));
+    EXPECT_EQ(shownComboRow(window), 0);
+    EXPECT_EQ(shownComboRow(GetDlgItem(entryDialog, control::kRunning)), 0);
+    setText(GetDlgItem(entryDialog, control::kFile), "notepad.exe");
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+    EXPECT_EQ(settings(), entrySection(1, "F", 2, "notepad.exe", "半透明") + endSection(2));
+    closeEditor();
+}
+
 // A file of an older release, with none of the newer keys: opening an
 // entry and pressing O.K. without choosing anything leaves every byte.
 TEST_F(EditorTest, AnOlderThirtyEntryFileStaysByteForByteWhenNothingIsChosen) {
