@@ -1,12 +1,22 @@
 #include "entry_table.h"
 
 #include "editor_constants.h"
+#include "module_folder.h"
 #include "system_reason.h"
 
 Entry entryTable[kMaxEntries];
 wchar_t editorFolder[kPathSize];
 wchar_t settingsPath[kPathSize];
 wchar_t backupPath[kPathSize];
+
+// The icon of the file the launcher would start: %NAME% variables expanded as
+// it expands them, while the list and the file keep the text as typed. A
+// text too long to expand is looked up as written.
+static void extractFileIcon(Entry& entry) {
+    wchar_t expanded[kPathSize];
+    const wchar_t* file = expandedText(entry.file.c_str(), expanded, kPathSize);
+    entry.icon.extract(file != nullptr ? file : entry.file.c_str(), 0, 1);
+}
 
 bool buildEditorPaths() {
     return programFolder(editorFolder, kPathSize) &&
@@ -36,7 +46,7 @@ int findFreeSlot() {
 
 int loadEntryTable() {
     int count = loadEntries(settingsPath, entryTable);
-    for (int i = 0; i < count; ++i) entryTable[i].icon.extract(entryTable[i].file.c_str(), 0, 1);
+    for (int i = 0; i < count; ++i) extractFileIcon(entryTable[i]);
     return count;
 }
 
@@ -139,7 +149,7 @@ void deleteEntry(int index) {
     for (int i = index; i < kMaxEntries - 1; ++i) {
         entryTable[i].icon.release();
         entryTable[i] = entryTable[i + 1];
-        if (entryTable[i].key != 0) entryTable[i].icon.extract(entryTable[i].file.c_str(), 0, 1);
+        if (entryTable[i].key != 0) extractFileIcon(entryTable[i]);
         else entryTable[i].icon.handle = LoadIconW(nullptr, IDI_APPLICATION);
     }
     clearSlot(entryTable[kMaxEntries - 1]);
@@ -147,7 +157,7 @@ void deleteEntry(int index) {
 
 void renewIcon(Entry& entry) {
     entry.icon.release();
-    entry.icon.extract(entry.file.c_str(), 0, 1);
+    extractFileIcon(entry);
 }
 
 void releaseAllIcons() {

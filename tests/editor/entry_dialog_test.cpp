@@ -324,6 +324,91 @@ TEST_F(PluginEntryTest, TheNewChoicesAreShownAsStoredAndWrittenOnlyWhenMade) {
     closeEditor();
 }
 
+// The letter after the '&' of a control's text, upper case; 0 for none.
+// The dialog's mnemonics are ASCII letters and digits.
+char mnemonicOf(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        const char letter = text[i + 1];
+        return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+    }
+    return 0;
+}
+
+// Every field of the dialog is reached from the keyboard: Alt with the
+// letter of a label's mnemonic, pressed as the user presses it, puts the
+// focus in the field after that label, the drop-downs included; no two
+// controls of the dialog share a letter.
+TEST_F(EditorTest, AltWithALabelsLetterFocusesItsFieldAndNoLetterIsShared) {
+    writeSettings(entrySection(1, "N", 0, "notepad.exe", "メモ帳") + endSection(2));
+    openEditor();
+    selectEntry(0);
+    HWND entryDialog = openEntryDialog(control::kEdit, 1);
+    ASSERT_NE(entryDialog, nullptr);
+
+    std::string letters;
+    for (HWND child = GetWindow(entryDialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        const char letter = mnemonicOf(windowText(child));
+        if (letter == 0) continue;
+        EXPECT_EQ(letters.find(letter), std::string::npos) << letter << " twice, in " << windowText(child);
+        letters += letter;
+    }
+
+    struct Case {
+        char letter;
+        int field;
+    } cases[] = {
+        {'K', control::kHotkey}, {'T', control::kTitle}, {'F', control::kFile},       {'D', control::kDir},
+        {'C', control::kParam},  {'S', control::kRunning}, {'W', control::kWindow},
+    };
+    ForegroundWindow dummy;  // makes the switch to the editor a real one
+    ASSERT_TRUE(waitUntil([&] {
+        SetForegroundWindow(entryDialog);
+        return GetForegroundWindow() == entryDialog;
+    }));
+    HWND ok = GetDlgItem(entryDialog, control::kOk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Alt+") + c.letter);
+        // From a button: in the hotkey field Alt with a letter is a key to take.
+        SendMessageA(entryDialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(ok), TRUE);
+        ASSERT_TRUE(waitUntil([&] { return focusedWindow(entryDialog) == ok; }, 2000));
+        pressKeys({VK_MENU, static_cast<WORD>(c.letter)});
+        HWND field = GetDlgItem(entryDialog, c.field);
+        EXPECT_TRUE(waitUntil([&] { return focusedWindow(entryDialog) == field; }, 2000))
+            << "the focus is on control " << GetDlgCtrlID(focusedWindow(entryDialog));
+    }
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+    closeEditor();
+}
+
+// Choices written by hand under a plug-in entry are none of the file's:
+// turned into a file, the entry offers the file's choices as a new entry
+// does, and O.K. writes none that the user did not make.
+TEST_F(PluginEntryTest, APluginEntryTurnedIntoAFileTakesNoneOfItsHandWrittenChoices) {
+    writeSettings(entrySection(1, "F", 2, "Plugins\\Fade60.exe", "半透明") + "Running=1\r\nRunAs=1\r\nWindow=2\r\n" +
+                  endSection(2));
+    openEditor();
+    selectEntry(0);
+    HWND entryDialog = openEntryDialog(control::kEdit, 1);
+    ASSERT_NE(entryDialog, nullptr);
+    SendMessageA(GetDlgItem(entryDialog, control::kFileRadio), BM_CLICK, 0, 0);
+    HWND runAs = GetDlgItem(entryDialog, control::kRunAs);
+    HWND window = GetDlgItem(entryDialog, control::kWindow);
+    EXPECT_TRUE(IsWindowEnabled(runAs));
+    EXPECT_TRUE(IsWindowEnabled(window));
+    EXPECT_FALSE(isChecked(runAs));
+    EXPECT_EQ(shownComboRow(window), 0);
+    EXPECT_EQ(shownComboRow(GetDlgItem(entryDialog, control::kRunning)), 0);
+    setText(GetDlgItem(entryDialog, control::kFile), "notepad.exe");
+    ASSERT_TRUE(pressEntryOk(entryDialog));
+    EXPECT_EQ(settings(), entrySection(1, "F", 2, "notepad.exe", "半透明") + endSection(2));
+    closeEditor();
+}
+
 // A file of an older release, with none of the newer keys: opening an
 // entry and pressing O.K. without choosing anything leaves every byte.
 TEST_F(EditorTest, AnOlderThirtyEntryFileStaysByteForByteWhenNothingIsChosen) {

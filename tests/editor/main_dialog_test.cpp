@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "list_screen.h"
+#include "main_dialog.h"
 
 using namespace harness;
 
@@ -210,6 +211,56 @@ TEST_F(EditorTest, TheSelectedItemIsDrawnOnItsOwnBackground) {
     // Below the last item the list's own background shows: no third item.
     EXPECT_NE(screenPixel(below.x, below.y), RGB(200, 255, 255));
     closeEditor();
+}
+
+// The pixels of the icon of row index of mainDialog's list, as the screen shows them.
+std::vector<DWORD> rowIconPixels(HWND mainDialog, int index) {
+    HWND list = GetDlgItem(mainDialog, control::kEntryList);
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    pump(100);
+    RECT row = {};
+    if (SendMessageW(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&row)) == LB_ERR) return {};
+    HDC dc = GetDC(list);
+    EntryItemLayout layout = entryItemLayoutFor(dc, GetDeviceCaps(dc, LOGPIXELSY), GetSystemMetrics(SM_CXICON));
+    ReleaseDC(list, dc);
+    RECT icon = {row.left, row.top, row.left + layout.textX, row.bottom};
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&icon), 2);
+    return screenPixels(icon);
+}
+
+// A variable set for the editor's run only.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        SetEnvironmentVariableA(name, value.c_str());
+    }
+    ~ScopedVariable() { SetEnvironmentVariableA(name_, nullptr); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+};
+
+// A file named through a variable shows the icon of the file the variable
+// names, as the launcher would start it, not the stock icon of a file not
+// found; the list keeps the text as typed.
+TEST_F(EditorTest, AFileNamedThroughAVariableShowsTheIconOfThatFile) {
+    ScopedVariable variable("ORVEX_T_DIR", folder.path());
+    writeSettings(entrySection(1, "A", 0, folder.file("qzovxset.exe"), "plain") +
+                  entrySection(2, "B", 0, "%ORVEX_T_DIR%\\qzovxset.exe", "variable") +
+                  entrySection(3, "C", 0, "%ORVEX_T_UNSET%\\qzovxset.exe", "unset") + endSection(4));
+    openEditor();
+    ASSERT_EQ(entryCount(), 3);
+    ASSERT_TRUE(showMainDialog(mainDialog));
+    expectSecondLine(mainDialog, 1, L"variable (qzovxset.exe)");
+    std::vector<DWORD> icons[3];
+    for (int row = 0; row < 3; ++row) icons[row] = rowIconPixels(mainDialog, row);
+    ASSERT_FALSE(icons[0].empty());
+    EXPECT_EQ(icons[1], icons[0]) << "the file named through the variable shows another icon";
+    EXPECT_NE(icons[2], icons[0]) << "a variable left unexpanded finds the file all the same";
+    closeEditor();
+    EXPECT_NE(settings().find("File=%ORVEX_T_DIR%\\qzovxset.exe\r\n"), std::string::npos) << settings();
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ TEST_F(EditorResources, MainDialogTemplate) {
 
 TEST_F(EditorResources, EntryDialogTemplate) {
     Template t = readTemplate(module, 103);
-    expectFrame(t, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS, 280, 216, "設定");
+    expectFrame(t, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS, 330, 196, "設定");
     const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
     const DWORD dropDown = WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST;
     const DWORD checkBox = WS_TABSTOP | BS_AUTOCHECKBOX;
@@ -211,15 +211,15 @@ TEST_F(EditorResources, EntryDialogTemplate) {
         // The running, window and run-as choices belong to the file: they
         // come after the file's fields and before the plug-in list in the
         // tab order.
-        {SS_LEFT | WS_GROUP, 20, 105, 84, 8, kNone, "Static", "起動済みのとき:"},
+        {SS_LEFT | WS_GROUP, 20, 105, 84, 8, kNone, "Static", "起動済みのとき(&S):"},
         {dropDown, 106, 103, 120, 60, 1023, "ComboBox", ""},
-        {SS_LEFT | WS_GROUP, 20, 120, 84, 8, kNone, "Static", "ウィンドウ:"},
+        {SS_LEFT | WS_GROUP, 20, 120, 84, 8, kNone, "Static", "ウィンドウ(&W):"},
         {dropDown, 106, 118, 60, 60, 1025, "ComboBox", ""},
         {checkBox, 172, 120, 100, 10, 1024, "Button", "管理者として実行(&R)"},
         {WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 20, 145, 252, 32, 1013, "ListBox",
          ""},
         {SS_LEFT | WS_GROUP, 20, 178, 252, 10, 1018, "Static", ""},
-        {BS_DEFPUSHBUTTON | WS_TABSTOP, 222, 196, 54, 16, 1005, "Button", "&O.K."},
+        {BS_DEFPUSHBUTTON | WS_TABSTOP, 282, 176, 42, 16, 1005, "Button", "&O.K."},
     });
 }
 

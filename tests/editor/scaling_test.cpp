@@ -151,10 +151,45 @@ int neededWidth(const DialogFont& font, const std::string& text, bool withBox, D
     return box.right + (withBox ? MulDiv(16, static_cast<int>(dpi), 96) : 0);
 }
 
+// The size in dialog units that the editor's template of dialog id asks for:
+// cx and cy of its DLGTEMPLATEEX header. {0, 0} when it cannot be read.
+SIZE templateSize(int id) {
+    SIZE size = {0, 0};
+    const std::string exe = distFolder() + "\\qzovxset.exe";
+    HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (module == nullptr) return size;
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), reinterpret_cast<LPCSTR>(RT_DIALOG));
+    HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+    const BYTE* bytes = loaded != nullptr ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+    // Version, signature 0xFFFF, help id, extended style, style, item count,
+    // x, y, then cx and cy at bytes 22 and 24.
+    if (bytes != nullptr && SizeofResource(module, found) >= 26 &&
+        *reinterpret_cast<const WORD*>(bytes + 2) == 0xFFFF) {
+        size.cx = *reinterpret_cast<const short*>(bytes + 22);
+        size.cy = *reinterpret_cast<const short*>(bytes + 24);
+    }
+    FreeLibrary(module);
+    return size;
+}
+
+// Windows' own measures for the entry dialog at 200 % on a Japanese system,
+// which Wine shows neither of: its fonts and frames are other sizes.
+// The dialog font (MS Shell Dlg through DS_SHELLFONT: MS UI Gothic, 9 points)
+// has base units of 6 x 12 pixels at 96 DPI, 12 x 24 at 200 %.
+constexpr int kWindowsBaseX200 = 12;
+constexpr int kWindowsBaseY200 = 24;
+// A captioned dialog frame with the padded border of Windows 10/11 at 200 %:
+// caption and both frame edges in height, both edges in width.
+constexpr int kWindowsFrameHeight200 = 74;
+constexpr int kWindowsFrameWidth200 = 28;
+// The entry dialog's id in the editor's resources.
+constexpr int kEntryDialogId = 103;
+
 // The entry dialog on a 1024 x 768 screen: at 200 % its whole window fits
-// above a taskbar of 48 pixels at that scaling, it opens inside the work
-// area, and at every scaling each control lies inside it, clear of the
-// others, with the whole of its text.
+// above a taskbar of 48 pixels at that scaling, as Wine draws it and as
+// Windows' larger font and frame would, it opens inside the work area, and
+// at every scaling each control lies inside it, clear of the others, with
+// the whole of its text.
 TEST_F(ScaledEditorTest, TheEntryDialogFitsASmallScreenWithEveryTextWhole) {
     RECT workArea;
     ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0));
@@ -173,11 +208,32 @@ TEST_F(ScaledEditorTest, TheEntryDialogFitsASmallScreenWithEveryTextWhole) {
             EXPECT_LE(width, 1024);
             EXPECT_LE(height, 768 - 2 * 48);
         }
-        EXPECT_TRUE(inside(frame, workArea)) << "placed at " << frame.left << ", " << frame.top;
-
+        // The template's size is the dialog's size: nothing enlarges it at
+        // run time, so the estimate for Windows below holds for the window.
+        // Dialog units to pixels as MapDialogRect converts them, from the
+        // base units of the dialog's font (which MapDialogRect cannot be
+        // asked for across processes).
         DialogFont font(scaling.dpi);
+        const SIZE units = templateSize(kEntryDialogId);
+        ASSERT_GT(units.cx, 0);
+        const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        SIZE alphabet;
+        GetTextExtentPoint32A(font.dc(), kAlphabet, 52, &alphabet);
+        const int baseX = (alphabet.cx / 26 + 1) / 2;
         RECT client;
         GetClientRect(entryDialog, &client);
+        EXPECT_EQ(client.right, MulDiv(units.cx, baseX, 4));
+        EXPECT_EQ(client.bottom, MulDiv(units.cy, font.lineHeight(), 8));
+        if (scaling.dpi == 192) {
+            const int windowsWidth = MulDiv(units.cx, kWindowsBaseX200, 4) + kWindowsFrameWidth200;
+            const int windowsHeight = MulDiv(units.cy, kWindowsBaseY200, 8) + kWindowsFrameHeight200;
+            std::printf("entry dialog: %ld x %ld units, about %d x %d pixels on Windows at 200 %%\n", units.cx,
+                        units.cy, windowsWidth, windowsHeight);
+            EXPECT_LE(windowsWidth, 1024);
+            EXPECT_LE(windowsHeight, 768 - 2 * 48);
+        }
+        EXPECT_TRUE(inside(frame, workArea)) << "placed at " << frame.left << ", " << frame.top;
+
         struct Placed {
             HWND window;
             RECT box;
