@@ -455,7 +455,10 @@ TEST_F(RunAsTest, TheLauncherGoesOnWhileAStartAsAdministratorWaits) {
 }
 
 // RunAs=1 on a file with no "runas" verb fails: the box gives the
-// system's reason below the usual line.
+// system's reason below the usual line. Wine 8's shell then tries to run
+// the document itself and answers ERROR_BAD_EXE_FORMAT (193, "%1 の EXE
+// フォーマットが不正です。"), where Windows would report that no program
+// goes with the verb.
 TEST_F(RunAsTest, AFailedStartTellsTheSystemsReason) {
     const std::string document = folder.file("d.orvextest2");
     writeFile(document, "");
