@@ -410,20 +410,25 @@ TEST_F(RunAsTest, AStartAsAdministratorPutsTheLaunchersWindowInFrontForTheQuesti
     stopLauncher();
 }
 
-// While a start as administrator waits for its answer (Windows' question;
-// here a program slow to come to its input, which Wine's shell waits for
-// before it returns), the launcher goes on: the editor's reload is
-// answered, other keys start their entries, and a further press of the
-// entry asks nothing again. Once the program is up, a press of the entry
-// (Running=1) shows its window rather than starting another.
+// While a start as administrator waits for its answer (Windows' question),
+// the launcher goes on: the editor's reload is answered, other keys start
+// their entries, and a further press of the entry asks nothing again. Wine
+// asks no question; what holds its shell instead is a verb that talks to
+// its program by DDE: with no server answering, the shell starts the
+// command and waits for it to come to its input before it tries again (a
+// program slow to start holds it). No server ever answers here, so the
+// start fails in the end, and a box says so.
 TEST_F(RunAsTest, TheLauncherGoesOnWhileAStartAsAdministratorWaits) {
     const std::string document = folder.file("d.orvextest");
     writeFile(document, "");
     addProbe("k.exe");
     runAsStarts("wait window");
-    const std::string settings = entryWith(1, "A", document, "RunAs=1\r\nRunning=1\r\n") +
-                                 section(2, "K", 0, folder.file("k.exe"));
-    writeSettings(settings + terminator(3));
+    const std::string verb = std::string(kClassKey) + "\\shell\\runas\\ddeexec";
+    setValue(verb, "[open(\"%1\")]");
+    setValue(verb + "\\application", "OrvexFenloNoSuchServer");
+    setValue(verb + "\\topic", "System");
+    writeSettings(entryWith(1, "A", document, "RunAs=1\r\n") + section(2, "K", 0, folder.file("k.exe")) +
+                  terminator(3));
     startLauncher();
     ForegroundWindow front;
     ASSERT_TRUE(front.bringToFront());
@@ -443,6 +448,24 @@ TEST_F(RunAsTest, TheLauncherGoesOnWhileAStartAsAdministratorWaits) {
     expectStarts("runas.exe", 1);
 
     writeFile(folder.file("runas.exe") + ".go", "");
+    MessageBoxSeen box = waitForMessageBox(launcher.id(), 40000);
+    ASSERT_TRUE(box.found()) << "the held start never ended";
+    closeMessageBox(box);
+    expectStarts("runas.exe", 1);
+    stopLauncher();
+}
+
+// Once a program started as administrator is up, a press of its entry
+// (Running=1) shows its window rather than starting another.
+TEST_F(RunAsTest, APressShowsTheWindowOfAProgramStartedAsAdministrator) {
+    const std::string document = folder.file("d.orvextest");
+    writeFile(document, "");
+    runAsStarts("window");
+    writeSettings(entryWith(1, "A", document, "RunAs=1\r\nRunning=1\r\n") + terminator(2));
+    startLauncher();
+    ForegroundWindow front;
+    ASSERT_TRUE(front.bringToFront());
+    press('A');
     HWND window = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (window = FindWindowA("OrvexProbeWindow", "runas.exe 1")) != nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == window; }));
