@@ -448,7 +448,7 @@ TEST_F(RunAsTest, TheLauncherGoesOnWhileAStartAsAdministratorWaits) {
     expectStarts("runas.exe", 1);
 
     writeFile(folder.file("runas.exe") + ".go", "");
-    MessageBoxSeen box = waitForMessageBox(launcher.id(), 40000);
+    MessageBoxSeen box = waitForMessageBox(launcher.id());
     ASSERT_TRUE(box.found()) << "the held start never ended";
     closeMessageBox(box);
     expectStarts("runas.exe", 1);
