@@ -402,7 +402,8 @@ void launchEntry(HWND window, WPARAM identifier, bool takenOver) {
     // folder, which at logon is not ours: plug-in entries ("Plugins\...")
     // would fail, and a Dir beside the launcher would be missed.
     const wchar_t* file = pathInModuleFolder(entryFile, launcherFolder, fullPath, kPathSize);
-    const wchar_t* dir = entryDir[0] == L'\0' ? entryDir : pathInModuleFolder(entryDir, launcherFolder, fullDir, kPathSize);
+    const wchar_t* dir =
+        entryDir[0] == L'\0' ? entryDir : pathInModuleFolder(entryDir, launcherFolder, fullDir, kPathSize);
     // The key gives the launcher the right to bring a window to the front,
     // and the program it starts gets it too, so that its window (the
     // editor, the assistant) takes the keyboard. A registered key does so by
