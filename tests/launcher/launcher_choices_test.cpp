@@ -417,7 +417,9 @@ TEST_F(RunAsTest, AStartAsAdministratorPutsTheLaunchersWindowInFrontForTheQuesti
 // its program by DDE: with no server answering, the shell starts the
 // command and waits for it to come to its input before it tries again (a
 // program slow to start holds it). No server ever answers here, so the
-// start fails in the end, and a box says so.
+// start fails in the end, and a box says so. Wine's shell passes on
+// messages sent to the launcher while it waits, so the reload is answered
+// even by a launcher held in the shell; the keys are what tell.
 TEST_F(RunAsTest, TheLauncherGoesOnWhileAStartAsAdministratorWaits) {
     const std::string document = folder.file("d.orvextest");
     writeFile(document, "");
