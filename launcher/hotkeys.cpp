@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "admin_start.h"
 #include "entry_windows.h"
 #include "key_watch.h"
 #include "launcher_constants.h"
@@ -396,9 +397,13 @@ void launchEntry(HWND window, WPARAM identifier, bool takenOver) {
         if (showWhenStarted(entry.identity, front)) return;
     }
     static wchar_t fullPath[kPathSize];
-    // The shell resolves a relative file against the current folder, which
-    // at logon is not ours: plug-in entries ("Plugins\...") would fail.
+    static wchar_t fullDir[kPathSize];
+    // The shell resolves a relative file or folder against the current
+    // folder, which at logon is not ours: plug-in entries ("Plugins\...")
+    // would fail, and a Dir beside the launcher would be missed.
     const wchar_t* file = pathInModuleFolder(entryFile, launcherFolder, fullPath, kPathSize);
+    const wchar_t* dir =
+        entryDir[0] == L'\0' ? entryDir : pathInModuleFolder(entryDir, launcherFolder, fullDir, kPathSize);
     // The key gives the launcher the right to bring a window to the front,
     // and the program it starts gets it too, so that its window (the
     // editor, the assistant) takes the keyboard. A registered key does so by
@@ -406,27 +411,33 @@ void launchEntry(HWND window, WPARAM identifier, bool takenOver) {
     // may since have been followed by other input: the launcher sends the
     // mask key again right here, which makes it the last to have sent input.
     if (takenOver) claimForegroundRight();
-    AllowSetForegroundWindow(ASFW_ANY);
     // A plug-in acts on the window in front and opens none of its own:
     // nothing to watch for. Any other start is watched through its process.
     bool plugin = isPluginFile(entry.file);
+    StartRequest request = {window, front, entry.identity, entry.keyCode, plugin ? kWindowNormal : entry.window,
+                            file, dir, entryParam, startShowCommand(entry.window, plugin)};
+    if (startVerb(entry.runAs, plugin) != nullptr) {
+        startAsAdministrator(request);
+        return;
+    }
+    // A minimized start promises to leave the keyboard where it is.
+    if (request.windowChoice != kWindowMinimized) AllowSetForegroundWindow(ASFW_ANY);
     SHELLEXECUTEINFOW start = {};
     start.cbSize = sizeof start;
     start.fMask = SEE_MASK_FLAG_NO_UI | (plugin ? 0 : SEE_MASK_NOCLOSEPROCESS);
     start.hwnd = window;
-    start.lpVerb = startVerb(entry.runAs, plugin);
     start.lpFile = file;
     start.lpParameters = entryParam;
-    start.lpDirectory = entryDir;
-    start.nShow = startShowCommand(entry.window, plugin);
+    start.lpDirectory = dir;
+    start.nShow = request.show;
     if (!ShellExecuteExW(&start)) {
-        if (startFailureShowsBox(GetLastError()))
-            MessageBoxW(window, kStartFailedText, kErrorCaption, MB_OK | MB_ICONHAND);
+        DWORD error = GetLastError();
+        if (startFailureShowsBox(error)) showStartFailure(window, error);
         return;
     }
     // The windows already open are looked at after the start, which must
     // not wait for them: no program's first window comes that soon.
-    if (!plugin) watchStart(window, entry.identity, entry.keyCode, front, start.hProcess);
+    if (!plugin) watchStart(window, entry.identity, entry.keyCode, request.windowChoice, front, start.hProcess);
 }
 
 void startEditor(HWND owner) {

@@ -18,6 +18,9 @@ constexpr UINT kReportFailuresMessage = WM_USER + 103;
 // Posted by the keyboard hook's thread when a taken-over key is pressed
 // (wParam: the entry number, lParam: the table's generation).
 constexpr UINT kTakenOverKeyMessage = WM_USER + 104;
+// Posted by the thread of a start as administrator when the shell returned
+// (wParam: the error, 0 when it started; lParam: the process, or null).
+constexpr UINT kAdministratorStartMessage = WM_USER + 105;
 // Posted to the hook's own thread: take the table handed over.
 constexpr UINT kWatchTableMessage = WM_APP + 2;
 // Posted to the hook's own thread: take the keyboard's new timing.
@@ -92,6 +95,9 @@ const GUID kVirtualDesktopManagerClass = {0xaa509086, 0x5ca9, 0x4c25, {0x8f, 0x9
 const GUID kVirtualDesktopManagerInterface = {0xa5cd92ff, 0x29be, 0x454c, {0x8d, 0x04, 0xd8, 0x28, 0x79, 0xfb, 0x3f, 0x1b}};
 constexpr char kComStartFunction[] = "CoInitialize";
 constexpr char kCreateInstanceFunction[] = "CoCreateInstance";
+// The apartment of a start as administrator's own thread, and its end.
+constexpr char kComStartExFunction[] = "CoInitializeEx";
+constexpr char kComEndFunction[] = "CoUninitialize";
 // Where the shell finds programs named by a bare name, under the user's
 // and the machine's keys (the name follows).
 constexpr wchar_t kAppPathsKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
@@ -182,6 +188,8 @@ constexpr wchar_t kRegisterFailedText[] =
     L"%d番キーの登録に失敗しました。\r\n"
     L"Windowsや他アプリが使用していないか注意してください。";
 constexpr wchar_t kStartFailedText[] = L"アプリケーションの起動に失敗しました。";
+// Room for it and the system's reason on the line below.
+constexpr int kStartFailedSize = 640;
 // Shown instead of starting when File, Dir or Param with its environment
 // variables expanded needs more room than the launcher has for it.
 constexpr wchar_t kExpandedTooLongText[] =

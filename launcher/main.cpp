@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "admin_start.h"
 #include "hotkeys.h"
 #include "key_pause.h"
 #include "launcher_constants.h"
@@ -147,6 +148,9 @@ static LRESULT CALLBACK launcherWndProc(HWND window, UINT message, WPARAM wParam
         return 0;
     case kReloadMessage:
         reloadHotkeys(window);
+        return 0;
+    case kAdministratorStartMessage:
+        finishAdministratorStart(window, static_cast<DWORD>(wParam), reinterpret_cast<HANDLE>(lParam));
         return 0;
     case kReportFailuresMessage:
         reportRegistrationFailures(window, wParam);

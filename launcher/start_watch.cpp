@@ -16,7 +16,7 @@ bool mayAdopt(const WatchedStart& start, const WatchedWindow& window) {
 
 ForwardStep decideBringForward(const LeftBehind& facts) {
     if (facts.launcherShowed || !facts.frontAsAtKey) return ForwardStep::leave;
-    if (!facts.showAsked && (!facts.ofStart || facts.minimized)) return ForwardStep::leave;
+    if (!facts.showAsked && (!facts.ofStart || facts.minimized || facts.startedMinimized)) return ForwardStep::leave;
     if (!facts.givenItsMoment || facts.modifiersDown) return ForwardStep::wait;
     return ForwardStep::bring;
 }
@@ -92,6 +92,7 @@ struct StartWatch {
     bool foundOfStart;
     bool showAsked;
     bool launcherShowed;
+    bool startedMinimized;
     bool cameIdle;  // the started process has waited for input
 };
 
@@ -273,7 +274,8 @@ bool bringForwardIfLeftBehind(StartWatch& watch, HWND front, DWORD now) {
                         front == nullptr || front == watch.frontAtKey,
                         IsIconic(window) != FALSE,
                         modifiersDown(),
-                        now - watch.foundAt >= kOwnFrontMs};
+                        now - watch.foundAt >= kOwnFrontMs,
+                        watch.startedMinimized};
     ForwardStep step = decideBringForward(facts);
     if (step == ForwardStep::wait) return false;
     if (step == ForwardStep::bring) {
@@ -320,13 +322,15 @@ const WindowMark* startedWindow(DWORD identity) {
     return nullptr;
 }
 
-void watchStart(HWND launcherWindow, DWORD identity, UINT keyCode, HWND frontAtKey, HANDLE process) {
+void watchStart(HWND launcherWindow, DWORD identity, UINT keyCode, WindowChoice window, HWND frontAtKey,
+                HANDLE process) {
     if (watchCount == kMaxStartWatches) endWatch(0);
     StartWatch& watch = watches[watchCount++];
     watch = StartWatch{};
     watch.identity = identity;
     watch.keyCode = keyCode;
     watch.frontAtKey = frontAtKey;
+    watch.startedMinimized = window == kWindowMinimized;
     watch.process = process;
     watch.processId = processIdOf(process);
     FILETIME ended, kernel, user;

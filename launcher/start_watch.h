@@ -40,21 +40,25 @@ struct LeftBehind {
     bool minimized;
     bool modifiersDown;    // Windows, Alt, Ctrl or Shift
     bool givenItsMoment;   // the program had kOwnFrontMs to take the front itself
+    bool startedMinimized; // the entry asked for its window minimized, the keyboard left where it was
 };
 enum class ForwardStep { wait, bring, leave };
 
 // Whether the watch brings the window forward now, later, or not at all.
 // Only the start's own window, or one a second press asked for, and only
-// while the user stays where the key found them. Nothing is sent while a
+// while the user stays where the key found them. A start asked to come
+// up minimized is left behind, whatever the program made of the request,
+// unless a second press asked for it. Nothing is sent while a
 // modifier is down: the launcher's mask key would fall into the user's
 // next chord.
 ForwardStep decideBringForward(const LeftBehind& facts);
 
 // Watches for the window of the start of the entry with that identity
-// (hotkeyTable's). keyCode: the entry's key; frontAtKey: the window in front
-// at the key; process: the started process, or null where the shell gave
+// (hotkeyTable's). keyCode: the entry's key; window: the entry's window
+// choice; frontAtKey: the window in front at the key; process: the started process, or null where the shell gave
 // none, which the watch takes over and closes.
-void watchStart(HWND launcherWindow, DWORD identity, UINT keyCode, HWND frontAtKey, HANDLE process);
+void watchStart(HWND launcherWindow, DWORD identity, UINT keyCode, WindowChoice window, HWND frontAtKey,
+                HANDLE process);
 // A press of the entry while its start is still under way: watched, no
 // window of it come yet, and the started program not yet waiting for
 // input with nothing shown (one that is keeps its windows hidden). The

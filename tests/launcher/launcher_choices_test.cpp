@@ -16,6 +16,9 @@ using namespace harness;
 
 namespace {
 
+// How long the launcher watches for the window of a start (its kStartWatchMs).
+constexpr DWORD kStartWatchMs = 10000;
+
 // The section of an entry followed by its choices, each line as given
 // (for example "Window=2").
 std::string entryWith(int n, const std::string& key, const std::string& file, const std::string& choices,
@@ -80,6 +83,84 @@ TEST_F(ChoicesTest, TheWindowChoiceIsTheShowCommandTheProgramGets) {
         press(c.key);
         ASSERT_TRUE(waitForProbe(c.probe));
         EXPECT_EQ(probeLog(c.probe), probeRecord("", folder.path(), c.show));
+    }
+    EXPECT_FALSE(waitForMessageBox(launcher.id(), 300).found());
+    stopLauncher();
+}
+
+// Window=1 promises to leave the keyboard in the window the user is in.
+// A program that shows itself at its normal size whatever it was asked
+// for, without the front (as Windows shows a window it refused the front),
+// stays behind for the whole of the launcher's watch; asked for nothing
+// in particular, it is brought forward as before.
+TEST_F(ChoicesTest, AMinimizedStartIsNotBroughtForwardWhenTheProgramShowsItselfNormally) {
+    struct Case {
+        char key;
+        const char* probe;
+        const char* choice;
+        bool comesForward;
+    } cases[] = {
+        {'M', "rm.exe", "Window=1\r\n", false},
+        {'N', "rn.exe", "Window=0\r\n", true},
+    };
+    std::string settings;
+    int n = 0;
+    for (const Case& c : cases) {
+        addProbe(c.probe);
+        settings += entryWith(++n, std::string(1, c.key), folder.file(c.probe), c.choice, "", "restores");
+    }
+    writeSettings(settings + terminator(n + 1));
+    startLauncher();
+    ForegroundWindow front;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.probe);
+        ASSERT_TRUE(front.bringToFront());
+        press(c.key);
+        HWND window = nullptr;
+        std::string title = std::string(c.probe) + " 1";
+        ASSERT_TRUE(waitUntil([&] { return (window = FindWindowA("OrvexProbeWindow", title.c_str())) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return IsWindowVisible(window) && !IsIconic(window); }))
+            << "the program did not show itself normally";
+        if (c.comesForward) {
+            EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == window; }));
+        } else {
+            EXPECT_FALSE(waitUntil([&] { return GetForegroundWindow() != front.handle(); }, kStartWatchMs + 500))
+                << "the keyboard left the window the user was in";
+        }
+    }
+    stopLauncher();
+}
+
+// A relative Dir names a folder beside the launcher, as a relative File
+// does, written plainly or through a variable, whatever the launcher's
+// current folder (at logon not its own).
+TEST_F(ChoicesTest, ARelativeDirIsTheFolderBesideTheLauncher) {
+    TempFolder elsewhere{"elsewhere"};
+    CreateDirectoryA(folder.file("sub").c_str(), nullptr);
+    EnvironmentVariable sub("ORVEX_T_SUB", "sub");
+    struct Case {
+        char key;
+        const char* probe;
+        const char* dir;
+    } cases[] = {
+        {'A', "da.exe", "%ORVEX_T_SUB%"},
+        {'B', "db.exe", "sub"},
+    };
+    std::string settings;
+    int n = 0;
+    for (const Case& c : cases) {
+        addProbe(c.probe);
+        settings += section(++n, std::string(1, c.key), 0, folder.file(c.probe), c.dir);
+    }
+    writeSettings(settings + terminator(n + 1));
+    startLauncher(elsewhere.path());
+    ForegroundWindow front;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        front.bringToFront();
+        press(c.key);
+        ASSERT_TRUE(waitForProbe(c.probe));
+        EXPECT_EQ(probeLog(c.probe), probeRecord("", folder.file("sub")));
     }
     EXPECT_FALSE(waitForMessageBox(launcher.id(), 300).found());
     stopLauncher();
@@ -227,12 +308,24 @@ protected:
         setValue(kExtensionKey, kDocumentClass);
         setValue(std::string(kClassKey) + "\\shell\\open\\command", open);
         setValue(std::string(kClassKey) + "\\shell\\runas\\command", runAs);
+        // A second type with no verb but "open".
+        std::string openOnly = "\"" + addProbe("open2.exe") + "\" \"%1\"";
+        setValue(kOpenOnlyExtensionKey, kOpenOnlyClass);
+        setValue(std::string(kOpenOnlyClass) + "\\shell\\open\\command", openOnly);
+    }
+
+    // The runas verb's command from here on: the probe with these parameters.
+    void runAsStarts(const std::string& parameters) {
+        setValue(std::string(kClassKey) + "\\shell\\runas\\command",
+                 "\"" + folder.file("runas.exe") + "\" " + parameters);
     }
 
     void TearDown() override {
         ChoicesTest::TearDown();
         RegDeleteTreeA(HKEY_CLASSES_ROOT, kClassKey);
         RegDeleteTreeA(HKEY_CLASSES_ROOT, kExtensionKey);
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, kOpenOnlyClass);
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, kOpenOnlyExtensionKey);
     }
 
     static void setValue(const std::string& key, const std::string& value) {
@@ -250,6 +343,8 @@ protected:
     static constexpr char kExtensionKey[] = ".orvextest";
     static constexpr char kDocumentClass[] = "OrvexFenloTestDocument";
     static constexpr char kClassKey[] = "OrvexFenloTestDocument";
+    static constexpr char kOpenOnlyExtensionKey[] = ".orvextest2";
+    static constexpr char kOpenOnlyClass[] = "OrvexFenloTestDocument2";
 };
 
 // RunAs=1 asks for "runas", none or 0 for the file's own verb, and a
@@ -292,6 +387,118 @@ TEST_F(RunAsTest, RunAsAsksTheShellForTheAdministratorsVerbExceptForPlugIns) {
         expectStarts("open.exe", opens);
     }
     EXPECT_FALSE(waitForMessageBox(launcher.id(), 300).found());
+    stopLauncher();
+}
+
+// Windows asks its question in front only for a program in front: the
+// launcher's own window takes the front for the start with the right the
+// key gave it. Wine asks nothing, and the verb's command runs at once: the
+// program it starts sees the launcher's window in front.
+TEST_F(RunAsTest, AStartAsAdministratorPutsTheLaunchersWindowInFrontForTheQuestion) {
+    const std::string document = folder.file("d.orvextest");
+    writeFile(document, "");
+    runAsStarts("front");
+    writeSettings(entryWith(1, "A", document, "RunAs=1\r\n") + terminator(2));
+    startLauncher();
+    ForegroundWindow front;
+    ASSERT_TRUE(front.bringToFront());
+    press('A');
+    std::string seen;
+    ASSERT_TRUE(waitUntil([&] { return !(seen = readFile(folder.file("runas.exe") + ".front")).empty(); }));
+    EXPECT_EQ(seen, std::to_string(launcher.id())) << "the window in front was not the launcher's";
+    expectStarts("open.exe", 0);
+    stopLauncher();
+}
+
+// While a start as administrator waits for its answer (Windows' question),
+// the launcher goes on: the editor's reload is answered, other keys start
+// their entries, and a further press of the entry asks nothing again. Wine
+// asks no question; what holds its shell instead is a verb that talks to
+// its program by DDE: with no server answering, the shell starts the
+// command and waits for it to come to its input before it tries again (a
+// program slow to start holds it). No server ever answers here, so the
+// start fails in the end, and a box says so. Wine's shell passes on
+// messages sent to the launcher while it waits, so the reload is answered
+// even by a launcher held in the shell; the keys are what tell.
+TEST_F(RunAsTest, TheLauncherGoesOnWhileAStartAsAdministratorWaits) {
+    const std::string document = folder.file("d.orvextest");
+    writeFile(document, "");
+    addProbe("k.exe");
+    runAsStarts("wait window");
+    const std::string verb = std::string(kClassKey) + "\\shell\\runas\\ddeexec";
+    setValue(verb, "[open(\"%1\")]");
+    setValue(verb + "\\application", "OrvexFenloNoSuchServer");
+    setValue(verb + "\\topic", "System");
+    writeSettings(entryWith(1, "A", document, "RunAs=1\r\n") + section(2, "K", 0, folder.file("k.exe")) +
+                  terminator(3));
+    startLauncher();
+    ForegroundWindow front;
+    ASSERT_TRUE(front.bringToFront());
+    press('A');
+    ASSERT_TRUE(waitForProbe("runas.exe"));
+
+    // As the editor sends it.
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutA(launcherWindow, kReloadMessage, 0, 0, SMTO_ABORTIFHUNG, 3000, &answer), 0)
+        << "the reload went unanswered";
+    front.bringToFront();
+    press('K');
+    expectStarts("k.exe", 1);
+    front.bringToFront();
+    press('A');
+    pump(500);
+    expectStarts("runas.exe", 1);
+
+    writeFile(folder.file("runas.exe") + ".go", "");
+    MessageBoxSeen box = waitForMessageBox(launcher.id());
+    ASSERT_TRUE(box.found()) << "the held start never ended";
+    closeMessageBox(box);
+    expectStarts("runas.exe", 1);
+    stopLauncher();
+}
+
+// Once a program started as administrator is up, a press of its entry
+// (Running=1) shows its window rather than starting another.
+TEST_F(RunAsTest, APressShowsTheWindowOfAProgramStartedAsAdministrator) {
+    const std::string document = folder.file("d.orvextest");
+    writeFile(document, "");
+    runAsStarts("window");
+    writeSettings(entryWith(1, "A", document, "RunAs=1\r\nRunning=1\r\n") + terminator(2));
+    startLauncher();
+    ForegroundWindow front;
+    ASSERT_TRUE(front.bringToFront());
+    press('A');
+    HWND window = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (window = FindWindowA("OrvexProbeWindow", "runas.exe 1")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == window; }));
+    ASSERT_TRUE(front.bringToFront());
+    press('A');
+    EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == window; }));
+    expectStarts("runas.exe", 1);
+    EXPECT_FALSE(waitForMessageBox(launcher.id(), 300).found());
+    stopLauncher();
+}
+
+// RunAs=1 on a file with no "runas" verb fails: the box gives the
+// system's reason below the usual line. Wine 8's shell then tries to run
+// the document itself and answers ERROR_BAD_EXE_FORMAT (193, "%1 の EXE
+// フォーマットが不正です。"), where Windows would report that no program
+// goes with the verb.
+TEST_F(RunAsTest, AFailedStartTellsTheSystemsReason) {
+    const std::string document = folder.file("d.orvextest2");
+    writeFile(document, "");
+    writeSettings(entryWith(1, "A", document, "RunAs=1\r\n") + terminator(2));
+    startLauncher();
+    ForegroundWindow front;
+    ASSERT_TRUE(front.bringToFront());
+    press('A');
+    MessageBoxSeen box = waitForMessageBox(launcher.id());
+    ASSERT_TRUE(box.found());
+    const std::string first = "アプリケーションの起動に失敗しました。";
+    EXPECT_EQ(box.text.compare(0, first.size(), first), 0) << box.text;
+    EXPECT_GT(box.text.size(), first.size() + 2) << "no reason: " << box.text;
+    closeMessageBox(box);
+    expectStarts("open2.exe", 0);
     stopLauncher();
 }
 

@@ -94,6 +94,14 @@ std::string section(int n, const std::string& key, int shift, const std::string&
 
 std::string terminator(int n) { return "[" + std::to_string(n) + "]\r\nKey=\r\n"; }
 
+std::string startFailedText(DWORD error) {
+    char reason[512] = "";
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                  reason, sizeof reason, nullptr);
+    while (length > 0 && (reason[length - 1] == '\r' || reason[length - 1] == '\n')) reason[--length] = '\0';
+    return std::string("アプリケーションの起動に失敗しました。\r\n") + reason;
+}
+
 bool combinationIsFree(UINT modifiers, UINT key) {
     const int probeId = 0xBEEF;
     if (!RegisterHotKey(nullptr, probeId, modifiers, key)) return false;

@@ -88,6 +88,10 @@ std::string section(int n, const std::string& key, int shift, const std::string&
                     const std::string& param = "");
 std::string terminator(int n);
 
+// The start-failure box's text for a start that failed with error: its
+// line and the system's own words for the error below it.
+std::string startFailedText(DWORD error);
+
 // True when the test process itself can take the combination now, which
 // means no other program holds it. The hotkey is released again at once.
 bool combinationIsFree(UINT modifiers, UINT key);

@@ -119,6 +119,8 @@ TEST_F(LauncherTest, AReloadWhileARegistrationBoxIsOpenEndsThatRegistrationPass)
     stopLauncher();
 }
 
+// A missing file: the box says so, each time, with the system's reason below
+// its line.
 TEST_F(LauncherTest, AFileThatCannotBeStartedShowsTheStartErrorEachTime) {
     writeSettings(section(1, "Q", 0, folder.file("missing.exe")) + terminator(2));
     startLauncher();
@@ -128,7 +130,7 @@ TEST_F(LauncherTest, AFileThatCannotBeStartedShowsTheStartErrorEachTime) {
         MessageBoxSeen box = waitForMessageBox(launcher.id());
         ASSERT_TRUE(box.found()) << "press " << press;
         EXPECT_EQ(box.caption, "エラー");
-        EXPECT_EQ(box.text, "アプリケーションの起動に失敗しました。");
+        EXPECT_EQ(box.text, startFailedText(ERROR_FILE_NOT_FOUND));
         closeMessageBox(box);
         front.bringToFront();
     }

@@ -229,7 +229,7 @@ TEST_F(TakeoverTest, AKeyWhoseFileIsMissingHeldDownGivesOneBox) {
         sendKeys(heldChord({}, key, 8));
         MessageBoxSeen box = waitForMessageBox(launcher.id());
         ASSERT_TRUE(box.found());
-        EXPECT_EQ(box.text, "アプリケーションの起動に失敗しました。");
+        EXPECT_EQ(box.text, startFailedText(ERROR_FILE_NOT_FOUND));
         pump(500);
         EXPECT_EQ(closeAllMessageBoxes(launcher.id()), 1);
         front.bringToFront();

@@ -41,7 +41,8 @@ TEST(StartWatchRule, TakesOnlyANewWindowTheStartCouldHaveOpened) {
 }
 
 TEST(StartWatchRule, BringsForwardOnlyTheStartsWindowWhileTheUserStaysAndNoModifierIsDown) {
-    // ofStart, showAsked, launcherShowed, frontAsAtKey, minimized, modifiersDown, givenItsMoment
+    // ofStart, showAsked, launcherShowed, frontAsAtKey, minimized, modifiersDown, givenItsMoment,
+    // startedMinimized (false where not given)
     const struct {
         const char* what;
         LeftBehind facts;
@@ -61,6 +62,10 @@ TEST(StartWatchRule, BringsForwardOnlyTheStartsWindowWhileTheUserStaysAndNoModif
         {"asked for, a modifier down", {false, true, false, true, false, true, true}, ForwardStep::wait},
         {"asked for, the user went elsewhere since", {false, true, false, false, false, false, true},
          ForwardStep::leave},
+        // Asked to come up minimized: a program that showed itself normally
+        // all the same stays behind, unless a second press asked for it.
+        {"asked minimized, shown normally", {true, false, false, true, false, false, true, true}, ForwardStep::leave},
+        {"asked minimized, asked for since", {true, true, false, true, false, false, true, true}, ForwardStep::bring},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decideBringForward(c.facts), c.step) << c.what;

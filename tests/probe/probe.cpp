@@ -13,6 +13,10 @@
 //   minimized  one window shown minimized
 //   behind     one window shown without taking the front, as Windows shows
 //              the window of a program that was refused it
+//   restores   the same, at its normal size whatever show command it was
+//              given, as a program that restores its last placement
+//   front      writes the process of the window in front at its start to
+//              "<own path>.front" (decimal), then ends without a window
 //   starter F  starts program F of its own folder with "window", then ends
 //              without a window, as the small starters of packaged apps do
 //   wait ...   a program slow to start: once the file "<own path>.go"
@@ -130,6 +134,19 @@ static int startBeside(const std::wstring& own, const wchar_t* program) {
     return 0;
 }
 
+static int logFront(const std::wstring& own) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &process);
+    std::string text = std::to_string(process);
+    HANDLE file = CreateFileW((own + L".front").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    DWORD written;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    return 0;
+}
+
 // The parameters "<own path>.args" holds in UTF-8, "" without the file.
 static std::wstring storedArguments(const std::wstring& own) {
     HANDLE file = CreateFileW((own + L".args").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
@@ -161,6 +178,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
 
     if (const wchar_t* program = afterWord(arguments, L"starter")) return startBeside(own, program);
+    if (afterWord(arguments, L"front")) return logFront(own);
     int count = 0;
     int show = SW_SHOW;
     if (afterWord(arguments, L"window")) count = 1;
@@ -168,6 +186,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     else if (afterWord(arguments, L"hidden")) count = 1, show = SW_HIDE;
     else if (afterWord(arguments, L"minimized")) count = 1, show = SW_SHOWMINIMIZED;
     else if (afterWord(arguments, L"behind")) count = 1, show = SW_SHOWNOACTIVATE;
+    bool restores = afterWord(arguments, L"restores") != nullptr;
+    if (restores) count = 1, show = SW_SHOWNOACTIVATE;
     else if (afterWord(arguments, L"hangs")) count = 1, hangs = true;
     bool dialog = afterWord(arguments, L"dialog") != nullptr;
     if (dialog) count = 1;
@@ -187,6 +207,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         if (window == nullptr) return 1;
         ++windowsOpen;
         ShowWindow(window, show);
+        // The first ShowWindow may have been given the start's show command
+        // in place of the program's; a placement is taken as it is.
+        if (restores) {
+            WINDOWPLACEMENT placement = {};
+            placement.length = sizeof placement;
+            GetWindowPlacement(window, &placement);
+            placement.showCmd = SW_SHOWNOACTIVATE;
+            SetWindowPlacement(window, &placement);
+        }
         if (show == SW_SHOW) SetForegroundWindow(window);
         if (dialog) {
             title = name + L" dialog";
