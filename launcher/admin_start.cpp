@@ -62,11 +62,11 @@ DWORD WINAPI startOnItsOwnThread(LPVOID) {
     return 0;
 }
 
-// After a "no" or a failure the keyboard goes back where the key found it,
-// unless the user has gone elsewhere meanwhile.
-void giveFrontBack() {
-    if (pending.front != nullptr && IsWindow(pending.front) && GetForegroundWindow() == pending.window)
-        SetForegroundWindow(pending.front);
+// After a "no", a failure or a minimized start the keyboard goes back where
+// the key found it, unless the user has gone elsewhere meanwhile: the
+// launcher's window took the front only for the question.
+void giveFrontBack(HWND window, HWND front) {
+    if (front != nullptr && IsWindow(front) && GetForegroundWindow() == window) SetForegroundWindow(front);
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ void startAsAdministrator(const StartRequest& request) {
     HANDLE thread = CreateThread(nullptr, 0, startOnItsOwnThread, nullptr, 0, nullptr);
     if (thread == nullptr) {
         showStartFailure(request.window, GetLastError());
-        giveFrontBack();
+        giveFrontBack(request.window, request.front);
         return;
     }
     CloseHandle(thread);
@@ -109,16 +109,24 @@ void startAsAdministrator(const StartRequest& request) {
 }
 
 void finishAdministratorStart(HWND window, DWORD error, HANDLE process) {
+    // The box below runs a message loop, in which another press may start
+    // anew and fill the record: this start's facts are taken first.
+    HWND front = pending.front;
+    DWORD identity = pending.identity;
+    UINT keyCode = pending.keyCode;
+    WindowChoice windowChoice = pending.windowChoice;
     underWay = false;
     if (error != 0) {
         if (startFailureShowsBox(error)) showStartFailure(window, error);
-        giveFrontBack();
+        giveFrontBack(window, front);
         return;
     }
     // A minimized start leaves the keyboard where it was. Otherwise the
     // launcher's own window stands where the key found the user: the watch
-    // brings the program forward from there.
-    if (pending.windowChoice == kWindowMinimized) giveFrontBack();
-    HWND frontAtKey = GetForegroundWindow() == window ? window : pending.front;
-    watchStart(window, pending.identity, pending.keyCode, pending.windowChoice, frontAtKey, process);
+    // brings the program forward from there, or, where the start comes to
+    // no window of its own, gives the front back.
+    if (windowChoice == kWindowMinimized) giveFrontBack(window, front);
+    bool launcherInFront = GetForegroundWindow() == window;
+    watchStart(window, identity, keyCode, windowChoice, launcherInFront ? window : front, process);
+    if (launcherInFront) giveFrontBackWhenSettled(front);
 }

@@ -94,6 +94,10 @@ struct StartWatch {
     bool launcherShowed;
     bool startedMinimized;
     bool cameIdle;  // the started process has waited for input
+    // The window the key found, where the launcher's own took the front
+    // for Windows' question: the keyboard goes back there once the start
+    // has settled without a window of its own.
+    HWND giveFrontTo;
 };
 
 // In the order of their starts: of two starts that could each take a
@@ -286,6 +290,25 @@ bool bringForwardIfLeftBehind(StartWatch& watch, HWND front, DWORD now) {
     return true;
 }
 
+// True when it gave the front back: the launcher's window still has it,
+// and the start came to nothing of its own to show (it waits for input
+// with nothing shown, or handed over and its moment passed, or the watch
+// is over). A window that comes later is brought forward from there.
+bool giveFrontBackIfSettled(StartWatch& watch, HWND launcherWindow, HWND front, bool over) {
+    if (watch.giveFrontTo == nullptr || watch.found != nullptr) return false;
+    if (front != launcherWindow) {
+        watch.giveFrontTo = nullptr;
+        return false;
+    }
+    if (!over && stillStarting(watch)) return false;
+    HWND back = watch.giveFrontTo;
+    watch.giveFrontTo = nullptr;
+    if (!IsWindow(back)) return false;
+    watch.frontAtKey = back;
+    SetForegroundWindow(back);
+    return true;
+}
+
 void endWatch(int at) {
     StartWatch& watch = watches[at];
     if (watch.process != nullptr) CloseHandle(watch.process);
@@ -341,6 +364,10 @@ void watchStart(HWND launcherWindow, DWORD identity, UINT keyCode, WindowChoice 
     SetTimer(launcherWindow, kStartWatchTimer, kStartWatchPollMs, nullptr);
 }
 
+void giveFrontBackWhenSettled(HWND window) {
+    if (watchCount > 0) watches[watchCount - 1].giveFrontTo = window;
+}
+
 bool showWhenStarted(DWORD identity, HWND frontAtKey) {
     for (int i = watchCount - 1; i >= 0; --i) {
         StartWatch& watch = watches[i];
@@ -373,7 +400,9 @@ void lookForStartedWindows(HWND launcherWindow) {
     bool listed = false;
     ProcessSnapshot processes;
     for (int i = 0; i < watchCount;) {
-        if (lookOnce(watches[i], front, now, lastInput, listed, processes)) endWatch(i);
+        bool over = lookOnce(watches[i], front, now, lastInput, listed, processes);
+        if (giveFrontBackIfSettled(watches[i], launcherWindow, front, over)) front = GetForegroundWindow();
+        if (over) endWatch(i);
         else ++i;
     }
     if (watchCount == 0) endStartWatches(launcherWindow);

@@ -59,6 +59,11 @@ ForwardStep decideBringForward(const LeftBehind& facts);
 // none, which the watch takes over and closes.
 void watchStart(HWND launcherWindow, DWORD identity, UINT keyCode, WindowChoice window, HWND frontAtKey,
                 HANDLE process);
+// For the start just watched, where the launcher's window took the front
+// for Windows' question: once the start has settled with no window of its
+// own while the launcher's window still has the front, the front goes back
+// to window (the one the key found).
+void giveFrontBackWhenSettled(HWND window);
 // A press of the entry while its start is still under way: watched, no
 // window of it come yet, and the started program not yet waiting for
 // input with nothing shown (one that is keeps its windows hidden). The

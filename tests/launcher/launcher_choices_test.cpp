@@ -407,6 +407,10 @@ TEST_F(RunAsTest, AStartAsAdministratorPutsTheLaunchersWindowInFrontForTheQuesti
     ASSERT_TRUE(waitUntil([&] { return !(seen = readFile(folder.file("runas.exe") + ".front")).empty(); }));
     EXPECT_EQ(seen, std::to_string(launcher.id())) << "the window in front was not the launcher's";
     expectStarts("open.exe", 0);
+    // The program shows no window: once the question was answered, the
+    // keyboard is back in the window the key found.
+    EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == front.handle(); }))
+        << "the keyboard was not given back";
     stopLauncher();
 }
 

@@ -584,6 +584,24 @@ RowIcons waitForFirstTwoAlikeAndTheThirdApart(HWND list) {
     return {drawn, icons[0] == icons[1], icons[0] == icons[2]};
 }
 
+// Shows the assistant over file and waits until the icons of its first two
+// rows are drawn alike and the third's apart.
+class AssistantIconTest : public AssistantTest {
+protected:
+    void expectFirstTwoIconsAlikeAndTheThirdApart(const std::string& file) {
+        writeFile(settingsPath(), file);
+        ForegroundWindow front("under the assistant");
+        showAssistant();
+        HWND list = GetDlgItem(window, kKeyListId);
+        ASSERT_NE(list, nullptr);
+        RowIcons icons = waitForFirstTwoAlikeAndTheThirdApart(list);
+        EXPECT_TRUE(icons.drawn) << "the first two alike: " << icons.firstTwoAlike
+                                 << "; the first and the third alike: " << icons.firstAndThirdAlike;
+        pressKeys({VK_ESCAPE});
+        EXPECT_TRUE(ends());
+    }
+};
+
 // The icon of a file named relative to the launcher's folder is found there
 // through the folder's wide name, and is that of the same file named in
 // full; another plug-in's differs, so neither is the icon of a file not found.
@@ -608,41 +626,25 @@ TEST_F(AssistantInAnyFolderTest, TakesTheIconOfAFileInItsFolderThroughTheWideNam
 // the rows before it: two rows of one file show the same icon, drawn. (Under
 // Wine a failed extraction hands back whatever its stack held, which can
 // be the handle of the icon taken just before.)
-TEST_F(AssistantTest, AFileNotFoundLeavesTheIconsOfTheRowsBeforeIt) {
-    writeFile(settingsPath(), entrySection(1, "A", 0, "Plugins\\Fade40.exe", "one") +
-                                  entrySection(2, "B", 0, "Plugins\\Fade40.exe", "two") +
-                                  entrySection(3, "C", 0, "Plugins\\Missing.exe", "missing") + endSection(4));
-    ForegroundWindow front("under the assistant");
-    showAssistant();
-    HWND list = GetDlgItem(window, kKeyListId);
-    ASSERT_NE(list, nullptr);
-    RowIcons icons = waitForFirstTwoAlikeAndTheThirdApart(list);
-    EXPECT_TRUE(icons.drawn) << "the file's two rows alike: " << icons.firstTwoAlike
-                             << "; the first and the missing file's alike: " << icons.firstAndThirdAlike;
-    pressKeys({VK_ESCAPE});
-    EXPECT_TRUE(ends());
+TEST_F(AssistantIconTest, AFileNotFoundLeavesTheIconsOfTheRowsBeforeIt) {
+    expectFirstTwoIconsAlikeAndTheThirdApart(entrySection(1, "A", 0, "Plugins\\Fade40.exe", "one") +
+                                             entrySection(2, "B", 0, "Plugins\\Fade40.exe", "two") +
+                                             entrySection(3, "C", 0, "Plugins\\Missing.exe", "missing") +
+                                             endSection(4));
 }
 
 // A file named through environment variables shows the icon of the file
 // the launcher starts: the variables put in, a relative result taken in the
 // launcher's folder.
-TEST_F(AssistantTest, TheIconOfAFileNamedThroughVariablesIsThatOfTheFileItNames) {
+TEST_F(AssistantIconTest, TheIconOfAFileNamedThroughVariablesIsThatOfTheFileItNames) {
     EnvironmentVariable full("ORVEX_T_PLUGINS", folder.file("Plugins"));
     EnvironmentVariable relative("ORVEX_T_RELATIVE", "Plugins");
     for (const char* file : {"%ORVEX_T_PLUGINS%\\Fade40.exe", "%ORVEX_T_RELATIVE%\\Fade40.exe"}) {
         SCOPED_TRACE(file);
-        writeFile(settingsPath(), entrySection(1, "A", 0, "Plugins\\Fade40.exe", "plain") +
-                                      entrySection(2, "B", 0, file, "through variables") +
-                                      entrySection(3, "C", 0, "Plugins\\Pinfront.exe", "another") + endSection(4));
-        ForegroundWindow front("under the assistant");
-        showAssistant();
-        HWND list = GetDlgItem(window, kKeyListId);
-        ASSERT_NE(list, nullptr);
-        RowIcons icons = waitForFirstTwoAlikeAndTheThirdApart(list);
-        EXPECT_TRUE(icons.drawn) << "plain and through variables alike: " << icons.firstTwoAlike
-                                 << "; plain and another alike: " << icons.firstAndThirdAlike;
-        pressKeys({VK_ESCAPE});
-        EXPECT_TRUE(ends());
+        expectFirstTwoIconsAlikeAndTheThirdApart(entrySection(1, "A", 0, "Plugins\\Fade40.exe", "plain") +
+                                                 entrySection(2, "B", 0, file, "through variables") +
+                                                 entrySection(3, "C", 0, "Plugins\\Pinfront.exe", "another") +
+                                                 endSection(4));
     }
 }
 
